@@ -1,0 +1,94 @@
+#include "Connection.h"
+
+#include "DbError.h"
+
+#include <mysql.h>
+
+namespace velmora::db {
+
+Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
+{
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        throw DbError(0, "No hay memoria para abrir la conexión con la base de datos");
+    mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const char* socket = settings_.socket.empty() ? nullptr : settings_.socket.c_str();
+    if (!mysql_real_connect(mysql_, settings_.host.c_str(), settings_.user.c_str(),
+                            settings_.password.c_str(),
+                            settings_.database.empty() ? nullptr : settings_.database.c_str(),
+                            settings_.port, socket, CLIENT_MULTI_RESULTS)) {
+        DbError error(mysql_errno(mysql_), mysql_error(mysql_));
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        throw error;
+    }
+    // Bad values are refused instead of silently mangled; grouped statements with bare columns run.
+    execute("set session sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+}
+
+Connection::~Connection()
+{
+    if (mysql_)
+        mysql_close(mysql_);
+}
+
+void Connection::fail(std::string_view sql) const
+{
+    throw DbError(mysql_errno(mysql_), mysql_error(mysql_), std::string(sql));
+}
+
+void Connection::send(std::string_view sql)
+{
+    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+        fail(sql);
+}
+
+std::uint64_t Connection::execute(std::string_view sql)
+{
+    send(sql);
+    if (MYSQL_RES* res = mysql_store_result(mysql_))
+        mysql_free_result(res);
+    else if (mysql_field_count(mysql_) != 0)
+        fail(sql);
+    const my_ulonglong affected = mysql_affected_rows(mysql_);
+    return affected == static_cast<my_ulonglong>(-1) ? 0 : affected;
+}
+
+Result Connection::select(std::string_view sql)
+{
+    send(sql);
+    MYSQL_RES* res = mysql_store_result(mysql_);
+    if (!res && mysql_field_count(mysql_) != 0)
+        fail(sql);
+    return Result(res);
+}
+
+std::optional<std::string> Connection::scalar(std::string_view sql)
+{
+    Result result = select(sql);
+    if (result.columns().empty() || !result.next() || result.isNull(0))
+        return std::nullopt;
+    return std::string(result.text(0));
+}
+
+std::uint64_t Connection::lastInsertId() const
+{
+    return mysql_insert_id(mysql_);
+}
+
+std::string Connection::quote(std::string_view text) const
+{
+    std::string out(text.size() * 2 + 3, '\0');
+    out[0] = '\'';
+    const unsigned long n = mysql_real_escape_string(mysql_, out.data() + 1, text.data(), text.size());
+    out.resize(n + 1);
+    out += '\'';
+    return out;
+}
+
+std::string Connection::quoteOrNull(const std::optional<std::string>& text) const
+{
+    return text ? quote(std::string_view(*text)) : std::string("NULL");
+}
+
+}  // namespace velmora::db

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+#include "Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct st_mysql;
+
+namespace velmora::db {
+
+// The one session with the server. Every failing call throws DbError.
+class Connection {
+public:
+    explicit Connection(const ConnectionSettings& settings);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    const ConnectionSettings& settings() const { return settings_; }
+
+    // Runs a statement that returns no rows; answers the rows it affected.
+    std::uint64_t execute(std::string_view sql);
+    // Runs a statement that returns rows, all of them fetched.
+    Result select(std::string_view sql);
+    // The first column of the first row, or nothing when there is no row or it is NULL.
+    std::optional<std::string> scalar(std::string_view sql);
+    std::uint64_t lastInsertId() const;
+
+    // The only way text reaches statement text: escaped for the connection and in single quotes.
+    std::string quote(std::string_view text) const;
+    std::string quoteOrNull(const std::optional<std::string>& text) const;
+
+private:
+    [[noreturn]] void fail(std::string_view sql) const;
+    void send(std::string_view sql);
+
+    ConnectionSettings settings_;
+    st_mysql* mysql_ = nullptr;
+};
+
+}  // namespace velmora::db

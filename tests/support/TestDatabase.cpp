@@ -1,0 +1,66 @@
+#include "TestDatabase.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace velmora::test {
+
+namespace {
+QStringList clientArguments(const db::ConnectionSettings& s)
+{
+    QStringList args{"--no-defaults", "--default-character-set=utf8mb4", "-u",
+                     QString::fromStdString(s.user)};
+    if (!s.password.empty())
+        args << QStringLiteral("-p%1").arg(QString::fromStdString(s.password));
+    if (!s.socket.empty())
+        args << "--socket" << QString::fromStdString(s.socket);
+    else
+        args << "-h" << QString::fromStdString(s.host) << "-P" << QString::number(s.port);
+    args << QString::fromStdString(s.database);
+    return args;
+}
+}  // namespace
+
+std::string TestDatabase::schemaDir()
+{
+    return VELMORA_SCHEMA_DIR;
+}
+
+db::ConnectionSettings TestDatabase::settings()
+{
+    return db::ConnectionSettings::fromEnvironment();
+}
+
+void TestDatabase::create(const std::string& name)
+{
+    db::ConnectionSettings server = settings();
+    server.database.clear();
+    {
+        db::Connection c(server);
+        c.execute("drop database if exists `" + name + "`");
+        c.execute("create database `" + name + "` character set utf8mb4 collate utf8mb4_general_ci");
+    }
+    setenv("VELMORA_DB_NAME", name.c_str(), 1);
+    const QDir dir(QString::fromStdString(schemaDir()));
+    for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name))
+        loadScript(dir.filePath(file).toStdString());
+}
+
+void TestDatabase::loadScript(const std::string& path)
+{
+    QProcess client;
+    client.setStandardInputFile(QString::fromStdString(path));
+    client.start("mariadb", clientArguments(settings()));
+    if (!client.waitForFinished(120000) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0)
+        throw std::runtime_error("loading " + path + " failed: " +
+                                 client.readAllStandardError().toStdString());
+}
+
+}  // namespace velmora::test
