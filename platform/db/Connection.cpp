@@ -76,6 +76,20 @@ std::uint64_t Connection::lastInsertId() const
     return mysql_insert_id(mysql_);
 }
 
+const std::vector<std::string>& Connection::primaryKey(const std::string& table)
+{
+    auto it = primaryKeys_.find(table);
+    if (it != primaryKeys_.end())
+        return it->second;
+    std::vector<std::string> columns;
+    Result r = select("select column_name from information_schema.key_column_usage "
+                      "where table_schema=database() and table_name=" + quote(table) +
+                      " and constraint_name='PRIMARY' order by ordinal_position");
+    while (r.next())
+        columns.emplace_back(r.text(0));
+    return primaryKeys_.emplace(table, std::move(columns)).first->second;
+}
+
 std::string Connection::quote(std::string_view text) const
 {
     std::string out(text.size() * 2 + 3, '\0');

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct st_mysql;
 
@@ -29,6 +31,8 @@ public:
     // The first column of the first row, or nothing when there is no row or it is NULL.
     std::optional<std::string> scalar(std::string_view sql);
     std::uint64_t lastInsertId() const;
+    // The primary-key columns of a table of the current database, in key order (cached).
+    const std::vector<std::string>& primaryKey(const std::string& table);
 
     // The only way text reaches statement text: escaped for the connection and in single quotes.
     std::string quote(std::string_view text) const;
@@ -40,6 +44,7 @@ private:
 
     ConnectionSettings settings_;
     st_mysql* mysql_ = nullptr;
+    std::unordered_map<std::string, std::vector<std::string>> primaryKeys_;
 };
 
 }  // namespace velmora::db

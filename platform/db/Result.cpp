@@ -111,6 +111,17 @@ bool Result::next()
     return row_ != nullptr;
 }
 
+Result::RowHandle Result::tell() const
+{
+    return res_ ? mysql_row_tell(res_) : nullptr;
+}
+
+void Result::readAt(RowHandle row)
+{
+    mysql_row_seek(res_, static_cast<MYSQL_ROW_OFFSET>(const_cast<void*>(row)));
+    next();
+}
+
 bool Result::isNull(int column) const
 {
     return !row_ || !row_[column];

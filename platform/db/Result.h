@@ -39,6 +39,10 @@ public:
 
     // Moves to the next row; false after the last.
     bool next();
+    // Where the next row of next() is; readAt() makes that row current again, in constant time.
+    using RowHandle = const void*;
+    RowHandle tell() const;
+    void readAt(RowHandle row);
     bool isNull(int column) const;
     std::string_view text(int column) const;
 

@@ -1,0 +1,20 @@
+#include "DataSource.h"
+
+namespace velmora::db {
+
+DataSource::DataSource(Query* dataSet)
+{
+    setDataSet(dataSet);
+}
+
+void DataSource::setDataSet(Query* dataSet)
+{
+    subscription_.reset();
+    dataSet_ = dataSet;
+    if (dataSet_)
+        subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.emit(e, f); });
+    changed_.emit(DataEvent::RowsChanged, nullptr);
+    changed_.emit(DataEvent::StateChanged, nullptr);
+}
+
+}  // namespace velmora::db

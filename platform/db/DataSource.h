@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Query.h"
+#include "Signal.h"
+
+namespace velmora::db {
+
+// The named link between a query and whatever shows or follows it (controls, detail queries).
+// Re-pointing it at another query re-points everyone bound to it.
+class DataSource {
+public:
+    explicit DataSource(Query* dataSet = nullptr);
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    Query* dataSet() const { return dataSet_; }
+    void setDataSet(Query* dataSet);
+    DataSetState state() const { return dataSet_ ? dataSet_->state() : DataSetState::Inactive; }
+
+    // The query's events; a change of query is told as RowsChanged and StateChanged.
+    Signal<DataEvent, Field*>& changed() { return changed_; }
+
+private:
+    Query* dataSet_ = nullptr;
+    Subscription subscription_;
+    Signal<DataEvent, Field*> changed_;
+};
+
+}  // namespace velmora::db

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Date.h"
+#include "FieldType.h"
+#include "Value.h"
+
+#include <optional>
+#include <string>
+
+namespace velmora::db {
+
+class Query;
+
+// A column of a query, read and written through the query's current record. Field objects live as
+// long as their query: a screen may keep a reference across closing and re-opening.
+class Field {
+public:
+    Field(Query& query, std::string name, FieldType type, bool calculated);
+
+    Query& query() const { return query_; }
+    const std::string& name() const { return name_; }
+    FieldType type() const { return type_; }
+    bool isCalculated() const { return calculated_; }
+    bool isNumeric() const { return type_ == FieldType::Integer || type_ == FieldType::Float; }
+
+    // Where the column comes from; empty for expressions.
+    const std::string& originTable() const { return originTable_; }
+    const std::string& originName() const { return originName_; }
+    unsigned long size() const { return size_; }  // declared characters of a text column
+    bool notNull() const { return notNull_; }
+    bool autoIncrement() const { return autoIncrement_; }
+
+    // What screens declare about showing it.
+    std::string displayLabel;
+    std::string displayFormat;  // "#0.00", "dd/mm/yy" …
+    bool visible = true;
+    bool readOnly = false;
+
+    bool isNull() const;
+    std::string asString() const;  // NULL reads as ""
+    long long asInteger() const;   // NULL reads as 0
+    double asFloat() const;        // NULL reads as 0
+    std::optional<Date> asDate() const;
+    Value value() const;           // typed by the field's type
+    // The value as the server would read it back: what posting writes and links compare.
+    std::optional<std::string> sqlText() const;
+
+    // Writing needs the query to be adding or editing. Text for a number or date field is checked
+    // and converted here: "1,5" and "1.5" both mean one and a half; "" means NULL.
+    void setNull();
+    void setString(const std::string& text);
+    void setInteger(long long v);
+    void setFloat(double v);
+    void setDate(const Date& d);
+    void setValue(const Value& v);
+
+private:
+    friend class Query;
+    void bind(int column, const struct ColumnInfo* info);
+    void store(std::optional<std::string> text);
+
+    Query& query_;
+    std::string name_;
+    FieldType type_;
+    bool calculated_;
+    int column_ = -1;  // index in the current record; -1 when the open statement lacks it
+    std::string originTable_;
+    std::string originName_;
+    unsigned long size_ = 0;
+    bool notNull_ = false;
+    bool autoIncrement_ = false;
+};
+
+}  // namespace velmora::db
