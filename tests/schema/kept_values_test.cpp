@@ -250,7 +250,7 @@ TEST_P(KeptDocumentValues, FailedHeaderDeleteChangesNothingAndKeepingGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, KeptDocumentValues, ::testing::Values(kNote, kInvoice),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 // Invoices and the delivery notes invoiced into them.
 class InvoiceNotes : public ::testing::Test {
