@@ -12,9 +12,9 @@ void DataSource::setDataSet(Query* dataSet)
     subscription_.reset();
     dataSet_ = dataSet;
     if (dataSet_)
-        subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.emit(e, f); });
-    changed_.emit(DataEvent::RowsChanged, nullptr);
-    changed_.emit(DataEvent::StateChanged, nullptr);
+        subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.send(e, f); });
+    changed_.send(DataEvent::RowsChanged, nullptr);
+    changed_.send(DataEvent::StateChanged, nullptr);
 }
 
 }  // namespace velmora::db

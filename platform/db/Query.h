@@ -143,7 +143,7 @@ private:
     void bindFields();
     void rebuildView(bool keepRecord);
     void moveTo(int position);
-    void notify(DataEvent e, Field* f = nullptr) { changed_.emit(e, f); }
+    void notify(DataEvent e, Field* f = nullptr) { changed_.send(e, f); }
     void setState(DataSetState s);
     std::vector<Field*> keyFields() const;
     std::vector<std::optional<std::string>> keyValues(const std::vector<Field*>& keys) const;

@@ -40,42 +40,42 @@ private:
 template <typename... Args>
 class Signal {
 public:
-    using Slot = std::function<void(Args...)>;
+    using Observer = std::function<void(Args...)>;
 
-    Signal() : slots_(std::make_shared<std::map<int, Slot>>()) {}
+    Signal() : observers_(std::make_shared<std::map<int, Observer>>()) {}
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
-    [[nodiscard]] Subscription connect(Slot slot)
+    [[nodiscard]] Subscription connect(Observer observer)
     {
         const int id = next_++;
-        (*slots_)[id] = std::move(slot);
-        std::weak_ptr<std::map<int, Slot>> weak = slots_;
+        (*observers_)[id] = std::move(observer);
+        std::weak_ptr<std::map<int, Observer>> weak = observers_;
         return Subscription([weak, id] {
-            if (auto slots = weak.lock())
-                slots->erase(id);
+            if (auto observers = weak.lock())
+                observers->erase(id);
         });
     }
 
-    void emit(Args... args) const
+    void send(Args... args) const
     {
-        // A slot may subscribe or unsubscribe others while being called: walk a snapshot of ids.
-        const auto slots = slots_;
+        // An observer may subscribe or unsubscribe others while being called: walk a snapshot of ids.
+        const auto observers = observers_;
         std::vector<int> ids;
-        ids.reserve(slots->size());
-        for (const auto& entry : *slots)
+        ids.reserve(observers->size());
+        for (const auto& entry : *observers)
             ids.push_back(entry.first);
         for (int id : ids) {
-            auto it = slots->find(id);
-            if (it != slots->end()) {
-                Slot slot = it->second;
-                slot(args...);
+            auto it = observers->find(id);
+            if (it != observers->end()) {
+                Observer observer = it->second;
+                observer(args...);
             }
         }
     }
 
 private:
-    std::shared_ptr<std::map<int, Slot>> slots_;
+    std::shared_ptr<std::map<int, Observer>> observers_;
     int next_ = 0;
 };
 
