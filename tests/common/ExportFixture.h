@@ -1,8 +1,5 @@
 #pragma once
 
-// The data layer before any Qt header: its Signal::emit would meet Qt's `emit` keyword macro.
-#include "platform/db/Query.h"
-
 #include "TestDatabase.h"
 
 #include "platform/db/Connection.h"
