@@ -8,14 +8,15 @@
 
 #include <QProgressBar>
 
-#include <cstdlib>
+#include <charconv>
 #include <string>
 
 namespace velmora::common {
 
 namespace {
 
-// Whole numbers past 2^53 have no exact spreadsheet number: their digits go as text.
+// Whole numbers past 2^53 have no exact spreadsheet number: their digits go as text (unsigned
+// 64-bit values included).
 constexpr long long exactIntegerLimit = 1LL << 53;
 
 // Shows the indicator for the length of the export and hides it however the export ends.
@@ -86,9 +87,14 @@ void writeCell(WorkbookWriter& book, int row, int column, const db::Field& field
 {
     switch (field.type()) {
     case db::FieldType::Integer: {
-        const long long value = field.asInteger();
-        if (value > exactIntegerLimit || value < -exactIntegerLimit)
-            return book.text(row, column, std::to_string(value));
+        const std::string text = field.asString();
+        long long value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range ||
+            (error == std::errc() && (value > exactIntegerLimit || value < -exactIntegerLimit)))
+            return book.text(row, column, text);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            value = field.asInteger();  // empty is 0; any other form is read, or refused, as the field reads it
         return book.integer(row, column, value);
     }
     case db::FieldType::Float:

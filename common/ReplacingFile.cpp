@@ -29,6 +29,9 @@ mode_t creationMode()
 ReplacingFile::ReplacingFile(const QString& destination)
     : destination_(destination), destinationPath_(QFile::encodeName(destination).toStdString())
 {
+    // A link is followed: the file it names is replaced and the link stays.
+    if (const QFileInfo link(destination); link.isSymLink() && link.exists())
+        destinationPath_ = QFile::encodeName(link.canonicalFilePath()).toStdString();
     mode_t mode = creationMode();
     struct stat existing {};
     if (::stat(destinationPath_.c_str(), &existing) == 0) {
@@ -40,7 +43,7 @@ ReplacingFile::ReplacingFile(const QString& destination)
         mode = existing.st_mode & 07777;
     }
 
-    const QFileInfo info(destination);
+    const QFileInfo info(QFile::decodeName(destinationPath_.c_str()));
     std::string pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()).toStdString();
     pattern += ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());

@@ -28,12 +28,13 @@ protected:
         ASSERT_TRUE(folder.isValid());
         c.execute("drop table if exists ex_values, ex_docs, ex_doclines");
         c.execute("create table ex_values (id int primary key, cantidad double, precio decimal(12,4), unidades int,"
-                  " grande bigint, fecha date, momento datetime, hora time, nombre varchar(200), crudo varbinary(20))");
+                  " grande bigint, fecha date, momento datetime, hora time, nombre varchar(200), crudo varbinary(20),"
+                  " enorme bigint unsigned)");
         c.execute("insert into ex_values values"
                   " (1, 1234.56789012345, 2.5, 7, 9007199254740993, '2026-01-05', '2026-01-05 06:00:00', '13:30:15',"
-                  "  'Ñandú \"5%\" \\\\ €\\nsegunda línea', x'41FF42'),"
-                  " (2, null, null, null, null, null, null, null, null, null),"
-                  " (3, -0.1, 0, -3, 42, '1899-12-31', '0000-00-00 00:00:00', '36:00:00', '', 'ok')");
+                  "  'Ñandú \"5%\" \\\\ €\\nsegunda línea', x'41FF42', 18446744073709551615),"
+                  " (2, null, null, null, null, null, null, null, null, null, null),"
+                  " (3, -0.1, 0, -3, 42, '1899-12-31', '0000-00-00 00:00:00', '36:00:00', '', 'ok', 5)");
         c.execute("create table ex_docs (id int primary key, serie varchar(10), total double)");
         c.execute("create table ex_doclines (id int auto_increment primary key, iddoc int, bultos int, total double,"
                   " descripcion varchar(100))");

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 
@@ -29,7 +30,7 @@ std::vector<ui::GridColumn> valueColumns()
     return {column("id", "Id"),           column("cantidad", "Cantidad"), column("precio", "Precio"),
             column("unidades", "Unidades"), column("grande", "Grande"),     column("fecha", "Fecha"),
             column("momento", "Momento"),   column("hora", "Hora"),         column("nombre", "Nombre"),
-            column("crudo", "Crudo")};
+            column("crudo", "Crudo"),       column("enorme", "Enorme")};
 }
 
 void expectFile(const QString& file, const QByteArray& content)
@@ -76,6 +77,7 @@ TEST_F(ExportaraExcelTest, CellsTakeTheKindOfTheirFieldAndEmptyValuesTheirZero)
         {2, 8, "date", (13 * 3600 + 30 * 60 + 15) / 86400.0, "[h]:mm:ss"},
         {2, 9, "text", QStringLiteral("Ñandú \"5%\" \\ €\nsegunda línea")},
         {2, 10, "text", QStringLiteral("A\uFFFDB")},  // bytes that are no text cannot break the file
+        {2, 11, "text", "18446744073709551615"},
         // every value empty: 0, the serial date 0, an empty cell
         {3, 2, "number", 0},
         {3, 3, "number", 0},
@@ -86,6 +88,7 @@ TEST_F(ExportaraExcelTest, CellsTakeTheKindOfTheirFieldAndEmptyValuesTheirZero)
         {3, 8, "date", 0, "[h]:mm:ss"},
         {3, 9, nullptr, {}},
         {3, 10, nullptr, {}},
+        {3, 11, "number", 0},
         // values at the edges of what a sheet shows
         {4, 2, "number", -0.1},
         {4, 4, "number", -3},
@@ -94,6 +97,7 @@ TEST_F(ExportaraExcelTest, CellsTakeTheKindOfTheirFieldAndEmptyValuesTheirZero)
         {4, 8, "date", 1.5, "[h]:mm:ss"},
         {4, 9, nullptr, {}},
         {4, 10, "text", "ok"},
+        {4, 11, "number", 5},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(testing::Message() << "row " << e.row << ", column " << e.column);
@@ -252,6 +256,13 @@ TEST_F(ExportaraExcelTest, ASecondExportReplacesTheFirst)
     // The replaced file keeps the permissions the user gave it.
     EXPECT_EQ(QFile::permissions(file),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+
+    // Through a link, the file it names is replaced and the link stays.
+    ASSERT_TRUE(QFile::link(file, path("enlace.xls")));
+    ExportaraExcel(path("enlace.xls"), "enlace", {column("id", "Id")}, q, nullptr);
+    EXPECT_TRUE(QFileInfo(path("enlace.xls")).isSymLink());
+    EXPECT_EQ(WorkbookReader(file).sheets(), QStringList{"enlace"});
+    EXPECT_EQ(entries(), (QStringList{"ARTICULOS.xls", "enlace.xls"}));
 }
 
 TEST_F(ExportaraExcelTest, AFailureThrowsAndLeavesTheFolderAsItWas)
