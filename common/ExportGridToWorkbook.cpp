@@ -1,0 +1,48 @@
+#include "ExportGridToWorkbook.h"
+
+#include "ExportProgressWindow.h"
+#include "ExportaraExcel.h"
+
+#include "platform/ui/UserDialogs.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <memory>
+
+namespace velmora::common {
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+std::optional<QString> exportGridToWorkbook(const std::vector<ui::GridColumn>& columns, db::Query& dataset,
+                                            const WorkbookExportRequest& request)
+{
+    const std::optional<QString> fileName = ui::UserDialogs::current().saveFileName(request.proposedFileName);
+    if (!fileName)
+        return std::nullopt;
+    {
+        const WaitCursor waiting;
+        std::unique_ptr<ExportProgressWindow> progress;
+        const long long cells = dataset.active() ? static_cast<long long>(dataset.recordCount()) *
+                                                       static_cast<long long>(columns.size())
+                                                 : 0;
+        if (cells >= exportProgressFromCells)
+            progress = std::make_unique<ExportProgressWindow>(*fileName);
+        ExportaraExcel(*fileName, request.sheetName, columns, dataset, progress ? progress->bar() : nullptr);
+    }
+    ui::UserDialogs::current().showMessage(request.confirmationNamesFile ? request.confirmation + *fileName
+                                                                         : request.confirmation);
+    return fileName;
+}
+
+}  // namespace velmora::common

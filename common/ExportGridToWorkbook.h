@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velmora::common {
+
+// What a screen's export button asks for.
+struct WorkbookExportRequest {
+    QString proposedFileName;  // a bare file name: "ALBARANES CLIENTES.xls"
+    QString sheetName;         // "ALBARANES"
+    QString confirmation;      // "Los datos han sido exportados correctamente"
+    bool confirmationNamesFile = false;  // the chosen file name follows the confirmation
+};
+
+// The steps every export button takes: the save dialog proposes the bare file name (no filter, no
+// default extension, no overwrite question); cancelling writes and says nothing; otherwise the
+// grid's columns over `dataset` are written with ExportaraExcel (with a progress window when the
+// export is long) and the confirmation is shown once the file is in place. An export that fails
+// throws on to the caller's error handler and confirms nothing.
+// Answers the file written, or nothing when the user cancelled.
+std::optional<QString> exportGridToWorkbook(const std::vector<ui::GridColumn>& columns, db::Query& dataset,
+                                            const WorkbookExportRequest& request);
+
+// From how many cells (records × columns) an export shows its progress: about a quarter of a second.
+inline constexpr long long exportProgressFromCells = 200'000;
+
+}  // namespace velmora::common

@@ -1,0 +1,145 @@
+#include "ExportFixture.h"
+#include "WorkbookReader.h"
+
+#include "common/ExportGridToWorkbook.h"
+#include "common/WorkbookError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/UserDialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+
+using namespace velmora;
+using common::exportGridToWorkbook;
+using common::WorkbookExportRequest;
+using test::column;
+
+namespace {
+
+// Answers the save dialog as told and notes every message with whether the workbook existed then.
+class ScriptedDialogs : public ui::UserDialogs {
+public:
+    std::optional<QString> answer;
+    QStringList proposed;
+    QStringList filters;
+    QStringList messages;
+    QStringList errors;
+    bool fileExistedAtMessage = false;
+
+    void showMessage(const QString& text) override
+    {
+        messages << text;
+        fileExistedAtMessage = answer && QFileInfo(*answer).isFile();
+    }
+    void showError(const QString& text) override { errors << text; }
+    bool askYesNo(const QString&) override { return false; }
+    std::optional<QString> saveFileName(const QString& name, const QString& filter) override
+    {
+        proposed << name;
+        filters << filter;
+        return answer;
+    }
+};
+
+// Counts progress bars that appear anywhere in the program.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressBar*>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+class ExportGridToWorkbookTest : public test::ExportFixture {
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        ui::UserDialogs::install(&dialogs);
+        q.setSql("select * from ex_docs order by id");
+        q.open();
+        q.setRecNo(2);
+    }
+    void TearDown() override { ui::UserDialogs::install(nullptr); }
+
+    const std::vector<ui::GridColumn> grid = {column("serie", "Serie"), column("id", "Factura")};
+    ScriptedDialogs dialogs;
+    db::Query q{c, "facturas"};
+};
+
+const WorkbookExportRequest facturas{"FACTURAS CLIENTES.xls", "facturas", "Los datos han sido exportados correctamente"};
+
+}  // namespace
+
+TEST_F(ExportGridToWorkbookTest, CancellingWritesNothingAndSaysNothing)
+{
+    EXPECT_EQ(exportGridToWorkbook(grid, q, facturas), std::nullopt);
+    EXPECT_EQ(dialogs.proposed, QStringList{"FACTURAS CLIENTES.xls"});
+    EXPECT_EQ(dialogs.filters, QStringList{QString()});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(ExportGridToWorkbookTest, TheConfirmationFollowsTheWrittenFile)
+{
+    struct Case {
+        WorkbookExportRequest request;
+        QString chosen;
+        QString message;
+    };
+    const Case cases[] = {
+        {facturas, path("mis facturas.xls"), "Los datos han sido exportados correctamente"},
+        {{"TRAZABILIDAD MATERIALES.xls", "PESADAS", "Los datos han sido exportados correctamente a ", true},
+         path("TRAZABILIDAD MATERIALES.xls"),
+         "Los datos han sido exportados correctamente a " + path("TRAZABILIDAD MATERIALES.xls")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message.toStdString());
+        dialogs.answer = k.chosen;
+        dialogs.messages.clear();
+        EXPECT_EQ(exportGridToWorkbook(grid, q, k.request), k.chosen);
+        EXPECT_EQ(dialogs.messages, QStringList{k.message});
+        EXPECT_TRUE(dialogs.fileExistedAtMessage);
+        const test::WorkbookReader book(k.chosen);
+        EXPECT_EQ(book.sheets(), QStringList{k.request.sheetName});
+        EXPECT_EQ(book.rowCount(), 4);
+        EXPECT_EQ(q.recNo(), 2);
+    }
+}
+
+TEST_F(ExportGridToWorkbookTest, AFailedExportReachesTheCallerAndConfirmsNothing)
+{
+    dialogs.answer = path("no/existe/FACTURAS CLIENTES.xls");
+    EXPECT_THROW(exportGridToWorkbook(grid, q, facturas), common::WorkbookError);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());  // shown by the application's error handler, once
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(ExportGridToWorkbookTest, ALongExportShowsItsProgress)
+{
+    db::Query many(c, "muchas");
+    many.setSql("select seq as a, seq * 2 as b, concat('texto ', seq) as c, seq / 3 as d from seq_1_to_50000");
+    many.open();
+    const std::vector<ui::GridColumn> columns = {column("a"), column("b"), column("c"), column("d")};
+    ASSERT_GE(static_cast<long long>(many.recordCount()) * 4, common::exportProgressFromCells);
+
+    dialogs.answer = path("muchas.xls");
+    ProgressWatch watch;
+    exportGridToWorkbook(columns, many, facturas);
+    EXPECT_GE(watch.shown, 1);
+    EXPECT_TRUE(QFileInfo(path("muchas.xls")).isFile());
+
+    ProgressWatch quiet;
+    exportGridToWorkbook(grid, q, facturas);
+    EXPECT_EQ(quiet.shown, 0);
+}
