@@ -123,7 +123,9 @@ void BandLayout::planText(CompiledText& t, Plan& plan)
         if (h.applyFrame)
             plan.frame = &h.frame;
     }
-    plan.lines = breakLines(evaluateText(t), *plan.metrics, textWidthOf(t, plan.rect), o.wordWrap);
+    // An auto-width object grows with its text instead of wrapping it.
+    plan.lines = breakLines(evaluateText(t), *plan.metrics, textWidthOf(t, plan.rect), o.wordWrap && !o.autoWidth,
+                            o.wordBreak);
     if (o.stretch == StretchMode::ActualHeight && o.rotation == 0) {
         const double lineHeight = plan.metrics->height() + o.lineSpacing;
         const double needed = plan.lines.size() * lineHeight - o.lineSpacing + 2 * o.gapY;
@@ -176,7 +178,7 @@ void BandLayout::emitText(const Plan& plan, std::vector<DrawCommand>& out)
                 x = boxLeft + boxWidth - l.width;
             else if (o.hAlign == HAlign::Center)
                 x = boxLeft + (boxWidth - l.width) / 2;
-            if (l.width > boxWidth + 0.5)
+            if (l.width > boxWidth + 0.5 && !o.autoWidth)
                 cmd.clip = true;
             cmd.lines.push_back({l.text, QPointF(x, y + ascent)});
         }

@@ -96,15 +96,11 @@ void LayoutEngine::accumulate(const Band* band)
 {
     for (int slot : aggregates_.targetsOf(band, band->visible)) {
         const ExprNode* arg = aggregates_.argument(slot);
-        QVariant v;
-        if (arg) {
-            try {
-                v = evaluate(*arg, state_);
-            } catch (const ReportError& e) {
-                throw ReportError(QStringLiteral("Banda %1: %2").arg(band->name, e.message()));
-            }
+        try {
+            aggregates_.accumulate(slot, arg ? evaluate(*arg, state_) : QVariant());
+        } catch (const ReportError& e) {
+            throw ReportError(QStringLiteral("Banda %1: agregado sobre sus registros: %2").arg(band->name, e.message()));
         }
-        aggregates_.accumulate(slot, v);
     }
 }
 
@@ -147,14 +143,20 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
             advance();
             continue;
         }
-        if (!headerPrinted) {
-            if (node.header) {
-                placeBand(page, node.header, Role::Header);
-                if (node.header->reprintOnNewPage)
-                    reprint_.push_back(node.header);
-            }
+        // The data header prints with the first record: before the groups, or after those
+        // designed above it.
+        auto printHeader = [&] {
+            if (headerPrinted)
+                return;
             headerPrinted = true;
-        }
+            if (!node.header)
+                return;
+            placeBand(page, node.header, Role::Header);
+            if (node.header->reprintOnNewPage)
+                reprint_.push_back(node.header);
+        };
+        if (groups == 0 || !node.header || node.groupHeaders.front()->top > node.header->top)
+            printHeader();
         if (groups > 0) {
             std::vector<QVariant> values(groups);
             for (size_t i = 0; i < groups; ++i)
@@ -172,6 +174,8 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
             }
             for (size_t i = changed; i < groups; ++i) {
                 const Band* gh = node.groupHeaders[i];
+                if (!headerPrinted && gh->top > node.header->top)
+                    printHeader();
                 if (gh->startNewPage && !fresh_)
                     startSheet(page, false);
                 placeBand(page, gh, Role::Header);
@@ -181,6 +185,7 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
                 line = 0;
             }
             groupsOpen = true;
+            printHeader();
         }
         ++line;
         ++lineOverall_;

@@ -84,6 +84,8 @@ TextObject readText(const Attributes& a, const FontSpec& parentFont)
     const QString v = a.text(QStringLiteral("VAlign"));
     t.vAlign = v == u"vaCenter" ? VAlign::Center : v == u"vaBottom" ? VAlign::Bottom : VAlign::Top;
     t.wordWrap = a.boolean(QStringLiteral("WordWrap"), true);
+    t.wordBreak = a.boolean(QStringLiteral("WordBreak"), false);
+    t.autoWidth = a.boolean(QStringLiteral("AutoWidth"), false);
     t.canShrink = a.boolean(QStringLiteral("CanShrink"), false);
     t.gapX = a.length(QStringLiteral("GapX"), 2);
     t.gapY = a.length(QStringLiteral("GapY"), 1);

@@ -95,6 +95,8 @@ struct TextObject : ObjectBase {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
+    bool wordBreak = false;
+    bool autoWidth = false;
     bool canShrink = false;
     double gapX = 2;
     double gapY = 1;

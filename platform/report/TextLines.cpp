@@ -5,7 +5,8 @@
 namespace velmora::report {
 namespace {
 
-void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, std::vector<BrokenLine>& out)
+void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, bool breakWords,
+                   std::vector<BrokenLine>& out)
 {
     const double whole = fm.horizontalAdvance(para);
     if (whole <= width) {
@@ -40,7 +41,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, s
                 line.remove(0, 1);
         }
         // A word wider than the whole line is cut where it stops fitting.
-        while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
+        while (breakWords && line.size() > 1 && fm.horizontalAdvance(line) > width) {
             int k = 1;
             while (k < line.size() && fm.horizontalAdvance(line.left(k + 1)) <= width)
                 ++k;
@@ -54,12 +55,13 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, s
 
 }  // namespace
 
-std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap)
+std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
+                                   bool breakWords)
 {
     std::vector<BrokenLine> out;
     if (!text.contains(u'\n') && !text.contains(u'\r')) {
         if (wrap && width > 0)
-            wrapParagraph(text, metrics, width, out);
+            wrapParagraph(text, metrics, width, breakWords, out);
         else
             out.push_back({text, metrics.horizontalAdvance(text)});
         return out;
@@ -69,7 +71,7 @@ std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& met
     normal.replace(u'\r', u'\n');
     for (const QString& p : normal.split(u'\n')) {
         if (wrap && width > 0)
-            wrapParagraph(p, metrics, width, out);
+            wrapParagraph(p, metrics, width, breakWords, out);
         else
             out.push_back({p, metrics.horizontalAdvance(p)});
     }

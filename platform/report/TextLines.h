@@ -13,7 +13,8 @@ struct BrokenLine {
 };
 
 // Breaks text into the lines a text object shows: at its line breaks, and when wrapping, at
-// blanks before the width is exceeded (inside a word only when the word alone is too wide).
-std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap);
+// blanks before the width is exceeded; a word wider than the line is cut only with breakWords.
+std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
+                                   bool breakWords = false);
 
 }  // namespace velmora::report
