@@ -1,11 +1,14 @@
 // The preview the screens open: page navigation, zoom, printing through the print dialog and
 // export to PDF, with every failure shown to the user; and no preview for a missing template.
 #include "ReportTestSupport.h"
+#include "ShippedFixtures.h"
 
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/PreviewInteraction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportRunner.h"
+#include "platform/report/FontMapper.h"
 #include "platform/report/TemplateLoader.h"
 #include "platform/report/TemplateLocator.h"
 
@@ -17,6 +20,8 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QFontInfo>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -177,13 +182,24 @@ TEST(MissingTemplate, IsReportedByNameAndOpensNoPreview)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("No se encuentra la plantilla de informe «imp_no_existe.fr3».")));
         EXPECT_TRUE(e.message().contains(QCoreApplication::applicationDirPath() + QStringLiteral("/reports")));
     }
+    FakeInteraction ui;
+    bool opened = false;
+    QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+    try {
+        previewReport({QStringLiteral("imp_no_existe"), {}, {}, {}}, ui, nullptr);
+        ADD_FAILURE() << "previewed a missing template";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("imp_no_existe.fr3")));
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
     EXPECT_THROW(TemplateLocator::find(QString()), ReportError);
     EXPECT_THROW(TemplateLocator::find(QStringLiteral("../../etc/passwd")), ReportError);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<PreviewDialog*>(w), nullptr);
 }
 
-TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgram)
+TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgramAndThePreviewShowsThem)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
     ASSERT_TRUE(QDir().mkpath(dir));
@@ -192,8 +208,59 @@ TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgram)
     f.close();
     EXPECT_EQ(TemplateLocator::find(QStringLiteral("imp_prueba")), dir + QStringLiteral("/imp_prueba.fr3"));
     EXPECT_EQ(TemplateLocator::find(QStringLiteral("imp_prueba.fr3")), dir + QStringLiteral("/imp_prueba.fr3"));
+
+    // The whole print action: the shipped invoice template from that folder, shown and closed.
+    QFile::remove(f.fileName());
+    ASSERT_TRUE(QFile::copy(repoDir() + QStringLiteral("/reports/imp_factura.fr3"), f.fileName()));
+    ShippedDocument d = shippedDocument(true, threeLines());
+    FakeInteraction ui;
+    try {
+        previewReport({QStringLiteral("imp_prueba"), {d.document.get()}, {}, {}}, ui, nullptr);
+        ADD_FAILURE() << "printed without the lines data set";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("infdetallefactura")));
+    }
+    int pages = -1;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget())) {
+            pages = dialog->pageCount();
+            title = dialog->windowTitle();
+            dialog->accept();
+        }
+    });
+    previewReport({QStringLiteral("imp_prueba"), {d.document.get(), d.lines.get(), d.vat.get()},
+                   {{QStringLiteral("FORMAPAGO"), d.paymentTerms}, {QStringLiteral("DESGIVAS"), d.vatBreakdown}},
+                   QStringLiteral("Factura A/1234")},
+                  ui, nullptr);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, QStringLiteral("Vista previa - Factura A/1234"));
     QFile::remove(f.fileName());
     QDir().rmdir(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fonts, WindowsNamesDrawWithInstalledFontsOfTheSameMetrics)
+{
+    const struct {
+        const char* windows;
+        const char* installed;
+    } cases[] = {{"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
+                 {"Calibri", "Carlito"}, {"Arial Narrow", "Nimbus Sans Narrow"}, {"Tahoma", "DejaVu Sans"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windows);
+        FontSpec spec;
+        spec.name = QString::fromLatin1(c.windows);
+        const QString family = QFontInfo(fontFor(spec)).family();
+        EXPECT_TRUE(family.startsWith(QString::fromLatin1(c.installed))) << family.toStdString();
+    }
+    // Arial's advance widths: "0" is 556/1000 em; at 100 px, 55.6 px.
+    FontSpec arial;
+    arial.height = -100;
+    EXPECT_NEAR(QFontMetricsF(fontFor(arial)).horizontalAdvance(QStringLiteral("0000000000")), 556, 1);
 }
 
 }  // namespace
