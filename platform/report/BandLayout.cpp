@@ -20,7 +20,7 @@ struct BandLayout::Plan {
     // Text only.
     std::vector<BrokenLine> lines;
     const QFont* font = nullptr;
-    const QFontMetricsF* metrics = nullptr;
+    const TextMeasure* measure = nullptr;
     QColor color;
     QColor fill;
     const FrameSpec* frame = nullptr;
@@ -107,7 +107,7 @@ void BandLayout::planText(CompiledText& t, Plan& plan)
 {
     const TextObject& o = *t.object;
     plan.font = &t.font;
-    plan.metrics = &t.metrics;
+    plan.measure = &t.measure;
     plan.color = o.font.color;
     plan.fill = o.fill;
     plan.frame = &o.frame;
@@ -115,7 +115,7 @@ void BandLayout::planText(CompiledText& t, Plan& plan)
         const Highlight& h = *o.highlight;
         if (h.applyFont) {
             plan.font = &t.highlightFont;
-            plan.metrics = &t.highlightMetrics;
+            plan.measure = &t.highlightMeasure;
             plan.color = h.font.color;
         }
         if (h.applyFill && h.fill.isValid())
@@ -124,10 +124,10 @@ void BandLayout::planText(CompiledText& t, Plan& plan)
             plan.frame = &h.frame;
     }
     // An auto-width object grows with its text instead of wrapping it.
-    plan.lines = breakLines(evaluateText(t), *plan.metrics, textWidthOf(t, plan.rect), o.wordWrap && !o.autoWidth,
+    plan.lines = breakLines(evaluateText(t), *plan.measure, textWidthOf(t, plan.rect), o.wordWrap && !o.autoWidth,
                             o.wordBreak);
     if (o.stretch == StretchMode::ActualHeight && o.rotation == 0) {
-        const double lineHeight = plan.metrics->height() + o.lineSpacing;
+        const double lineHeight = plan.measure->metrics().height() + o.lineSpacing;
         const double needed = plan.lines.size() * lineHeight - o.lineSpacing + 2 * o.gapY;
         const double h = o.canShrink ? needed : qMax(plan.rect.height(), needed);
         plan.grew = !qFuzzyCompare(h, plan.rect.height());
@@ -152,7 +152,7 @@ void BandLayout::emitText(const Plan& plan, std::vector<DrawCommand>& out)
     const double boxWidth = frameW - 2 * o.gapX;
     const double boxTop = originY + o.gapY;
     const double boxHeight = frameH - 2 * o.gapY;
-    const double lineHeight = plan.metrics->height() + o.lineSpacing;
+    const double lineHeight = plan.measure->metrics().height() + o.lineSpacing;
     const double blockHeight = plan.lines.size() * lineHeight - o.lineSpacing;
     double y = boxTop;
     if (o.vAlign == VAlign::Center)
@@ -169,7 +169,7 @@ void BandLayout::emitText(const Plan& plan, std::vector<DrawCommand>& out)
     cmd.textLeft = boxLeft;
     cmd.textWidth = boxWidth;
     cmd.clip = blockHeight > boxHeight + 0.5 || y < boxTop - 0.5;
-    const double ascent = plan.metrics->ascent();
+    const double ascent = plan.measure->metrics().ascent();
     cmd.lines.reserve(plan.lines.size());
     for (const BrokenLine& l : plan.lines) {
         if (!l.text.isEmpty()) {

@@ -139,12 +139,12 @@ private:
                 bind(seg.expression, s, where);
             ct.usesPageCount = usesPageCount;
             ct.font = fontFor(t->font);
-            ct.metrics = QFontMetricsF(ct.font);
+            ct.measure = TextMeasure(ct.font);
             if (t->highlight) {
                 ct.highlight = parse(t->highlight->condition, where);
                 bind(ct.highlight, s, where);
                 ct.highlightFont = fontFor(t->highlight->font);
-                ct.highlightMetrics = QFontMetricsF(ct.highlightFont);
+                ct.highlightMeasure = TextMeasure(ct.highlightFont);
             }
             return CompiledObject(std::move(ct));
         }

@@ -2,6 +2,7 @@
 
 #include "BandTree.h"
 #include "MemoText.h"
+#include "TextMeasure.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,8 +26,8 @@ struct CompiledText {
     Expression highlight;
     QFont font;
     QFont highlightFont;
-    QFontMetricsF metrics{QFont()};
-    QFontMetricsF highlightMetrics{QFont()};
+    TextMeasure measure{QFont()};
+    TextMeasure highlightMeasure{QFont()};
     bool usesPageCount = false;
 };
 

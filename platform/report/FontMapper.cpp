@@ -33,8 +33,10 @@ QFont fontFor(const FontSpec& spec)
     f.setItalic(spec.style & 2);
     f.setUnderline(spec.style & 4);
     f.setStrikeOut(spec.style & 8);
-    // Unhinted metrics are the same on screen, paper and PDF.
+    // Unhinted metrics are the same on screen, paper and PDF; without kerning a text is as wide
+    // as its characters, as the templates' designer laid them out.
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "LayoutEngine.h"
 
 #include "Aggregates.h"
+#include "CommandMerge.h"
 #include "DataBindings.h"
 #include "ReportError.h"
 #include "ReportState.h"
@@ -332,6 +333,7 @@ void LayoutEngine::finishSheet(bool last)
         for (DrawCommand& c : content)
             sheet_.commands.push_back(std::move(c));
     }
+    mergeCommands(sheet_);
     doc_.pages.push_back(std::move(sheet_));
     sheet_ = {};
     sheetOpen_ = false;

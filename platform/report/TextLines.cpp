@@ -5,10 +5,10 @@
 namespace velmora::report {
 namespace {
 
-void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, bool breakWords,
+void wrapParagraph(const QString& para, const TextMeasure& fm, double width, bool breakWords,
                    std::vector<BrokenLine>& out)
 {
-    const double whole = fm.horizontalAdvance(para);
+    const double whole = fm.width(para);
     if (whole <= width) {
         out.push_back({para, whole});
         return;
@@ -17,7 +17,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, b
         QString t = s;
         while (t.endsWith(u' '))
             t.chop(1);
-        out.push_back({t, fm.horizontalAdvance(t)});
+        out.push_back({t, fm.width(t)});
     };
     QString line;
     int i = 0;
@@ -32,7 +32,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, b
         const QString piece = para.mid(i, j - i);
         i = j;
         const QString candidate = line + piece;
-        if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+        if (line.isEmpty() || fm.width(candidate) <= width) {
             line = candidate;
         } else {
             pushLine(line);
@@ -41,9 +41,9 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, b
                 line.remove(0, 1);
         }
         // A word wider than the whole line is cut where it stops fitting.
-        while (breakWords && line.size() > 1 && fm.horizontalAdvance(line) > width) {
+        while (breakWords && line.size() > 1 && fm.width(line) > width) {
             int k = 1;
-            while (k < line.size() && fm.horizontalAdvance(line.left(k + 1)) <= width)
+            while (k < line.size() && fm.width(line.left(k + 1)) <= width)
                 ++k;
             pushLine(line.left(k));
             line = line.mid(k);
@@ -55,7 +55,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, b
 
 }  // namespace
 
-std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
+std::vector<BrokenLine> breakLines(const QString& text, const TextMeasure& metrics, double width, bool wrap,
                                    bool breakWords)
 {
     std::vector<BrokenLine> out;
@@ -63,7 +63,7 @@ std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& met
         if (wrap && width > 0)
             wrapParagraph(text, metrics, width, breakWords, out);
         else
-            out.push_back({text, metrics.horizontalAdvance(text)});
+            out.push_back({text, metrics.width(text)});
         return out;
     }
     QString normal = text;
@@ -73,7 +73,7 @@ std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& met
         if (wrap && width > 0)
             wrapParagraph(p, metrics, width, breakWords, out);
         else
-            out.push_back({p, metrics.horizontalAdvance(p)});
+            out.push_back({p, metrics.width(p)});
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFontMetricsF>
+#include "TextMeasure.h"
 #include <QString>
 
 #include <vector>
@@ -14,7 +14,7 @@ struct BrokenLine {
 
 // Breaks text into the lines a text object shows: at its line breaks, and when wrapping, at
 // blanks before the width is exceeded; a word wider than the line is cut only with breakWords.
-std::vector<BrokenLine> breakLines(const QString& text, const QFontMetricsF& metrics, double width, bool wrap,
+std::vector<BrokenLine> breakLines(const QString& text, const TextMeasure& measure, double width, bool wrap,
                                    bool breakWords = false);
 
 }  // namespace velmora::report

@@ -60,12 +60,13 @@ TEST_F(Samples, MinimalListWithZebraHighlightAndPageNumber)
     for (const char* t : {"1", "2", "3", "Alpha", "Bravo", "Charlie"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(t))) << t;
 
-    // Even lines get the highlight's fill, odd ones none.
-    int fills = 0;
+    // Even lines get the highlight's fill, odd ones none: one fill across the row's two objects.
+    std::vector<QRectF> fills;
     for (const DrawCommand& c : doc.pages[0].commands)
-        if (const auto* f = std::get_if<FillCommand>(&c))
-            fills += f->color == QColor(0xE2, 0xE2, 0xE2) ? 1 : 0;
-    EXPECT_EQ(fills, 2);  // two objects on line 2
+        if (const auto* f = std::get_if<FillCommand>(&c); f && f->color == QColor(0xE2, 0xE2, 0xE2))
+            fills.push_back(f->rect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NEAR(fills[0].width(), 740.78788, 0.01);
 }
 
 TEST_F(Samples, SimpleListWithLogoFromBlobAndPageOfPages)
