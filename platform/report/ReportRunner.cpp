@@ -1,0 +1,21 @@
+#include "ReportRunner.h"
+
+#include "PreviewDialog.h"
+#include "Report.h"
+#include "TemplateLocator.h"
+
+namespace velmora::report {
+
+void previewReport(const PrintRequest& request, PreviewInteraction& interaction, QWidget* parent)
+{
+    Report report = Report::fromFile(TemplateLocator::find(request.templateName));
+    for (ReportDataSet* ds : request.dataSets)
+        report.setDataSet(*ds);
+    for (const auto& [name, text] : request.textVariables)
+        report.setTextVariable(name, text);
+    if (!request.title.isEmpty())
+        report.setTitle(request.title);
+    showPreview(report.prepare(), interaction, parent);
+}
+
+}  // namespace velmora::report

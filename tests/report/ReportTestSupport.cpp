@@ -1,0 +1,89 @@
+#include "ReportTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace velmora::report::test {
+
+QString repoDir()
+{
+    return QStringLiteral(VELMORA_SOURCE_DIR);
+}
+
+QString samplesDir()
+{
+    // The shared folder sits beside the repository (or beside the folder of work trees).
+    for (const char* up : {"/../shared/fr3-samples", "/../../shared/fr3-samples"}) {
+        const QString dir = QDir::cleanPath(repoDir() + QLatin1String(up));
+        if (QFileInfo(dir).isDir())
+            return dir;
+    }
+    return {};
+}
+
+std::unique_ptr<MemoryDataSet> dataSet(const QString& name, const QStringList& fields,
+                                       const std::vector<QVariantList>& rows)
+{
+    auto ds = std::make_unique<MemoryDataSet>(name, fields);
+    for (const QVariantList& r : rows)
+        ds->addRow(r);
+    return ds;
+}
+
+QString allText(const LaidOutDocument& doc)
+{
+    QStringList out;
+    for (int p = 0; p < int(doc.pages.size()); ++p)
+        out << doc.pageTexts(p);
+    return out.join(u'\n');
+}
+
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+std::vector<Word> pdfWords(const QString& pdfPath)
+{
+    std::vector<Word> out;
+    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")}));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    int page = -1;
+    for (const QString& line : html.split(u'\n')) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const auto m = word.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        out.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble(), page});
+    }
+    return out;
+}
+
+QByteArray tinyPng()
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+}  // namespace velmora::report::test

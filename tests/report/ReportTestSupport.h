@@ -1,0 +1,38 @@
+#pragma once
+
+// Helpers shared by the report tests: fixture paths, data sets, running poppler's tools.
+
+#include "platform/report/LaidOutDocument.h"
+#include "platform/report/MemoryDataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace velmora::report::test {
+
+// The public sample templates used as fixtures; empty when the folder is absent.
+QString samplesDir();
+QString repoDir();
+
+std::unique_ptr<MemoryDataSet> dataSet(const QString& name, const QStringList& fields,
+                                       const std::vector<QVariantList>& rows);
+
+// Every text line of every page, joined with newlines.
+QString allText(const LaidOutDocument& doc);
+
+// Runs a program and returns its standard output; empty on failure.
+QByteArray run(const QString& program, const QStringList& args);
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;  // points from the page's top-left
+    int page;                        // from 0
+};
+// The words of a PDF with their boxes (pdftotext -bbox).
+std::vector<Word> pdfWords(const QString& pdfPath);
+
+QByteArray tinyPng();
+
+}  // namespace velmora::report::test
