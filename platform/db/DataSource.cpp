@@ -13,8 +13,9 @@ void DataSource::setDataSet(Query* dataSet)
     dataSet_ = dataSet;
     if (dataSet_)
         subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.emit(e, f); });
-    changed_.emit(DataEvent::RowsChanged, nullptr);
     changed_.emit(DataEvent::StateChanged, nullptr);
+    changed_.emit(DataEvent::RowsChanged, nullptr);
+    changed_.emit(DataEvent::RecordChanged, nullptr);
 }
 
 }  // namespace velmora::db

@@ -17,7 +17,7 @@ public:
     void setDataSet(Query* dataSet);
     DataSetState state() const { return dataSet_ ? dataSet_->state() : DataSetState::Inactive; }
 
-    // The query's events; a change of query is told as RowsChanged and StateChanged.
+    // The query's events; a change of query is told as StateChanged, RowsChanged and RecordChanged.
     Signal<DataEvent, Field*>& changed() { return changed_; }
 
 private:
