@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace velmora::db {
 
@@ -30,6 +31,18 @@ std::vector<std::string> splitFieldList(std::string_view list)
     }
     return out;
 }
+
+namespace {
+
+bool isPlainNumber(std::string_view text)
+{
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return !text.empty() && ec == std::errc() && p == text.data() + text.size() &&
+           text.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+}
+
+}  // namespace
 
 MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view masterFields,
                        std::string_view detailFields)
@@ -94,11 +107,18 @@ std::string MasterLink::condition() const
     const Values values = masterValues();
     if (!values)
         return "1=0";
+    const Query* master = masterQuery();
     std::string out;
     for (std::size_t i = 0; i < detailFields_.size(); ++i) {
         if (i)
             out += " and ";
-        out += detailFields_[i] + "=" + detail_.connection().quote((*values)[i]);
+        const std::string& value = (*values)[i];
+        // A number compared with a numeric column goes as a number; anything else is quoted, which
+        // also keeps a text column's index usable when the two sides differ in type.
+        const Field* detailField = detail_.findField(detailFields_[i]);
+        const bool numeric = master->fieldByName(masterFields_[i]).isNumeric() && detailField &&
+                             detailField->isNumeric() && isPlainNumber(value);
+        out += detailFields_[i] + "=" + (numeric ? value : detail_.connection().quote(value));
     }
     return out;
 }

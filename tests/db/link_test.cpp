@@ -38,7 +38,8 @@ TEST_F(LinkTest, DetailFollowsEveryMoveAndTheServerReadsOnlyItsRows)
 {
     docs.open();
     lines.open();
-    EXPECT_NE(lines.effectiveSql().find("where ide='1' and iddoc='1'"), std::string::npos);
+    // Numbers against numeric columns go as numbers.
+    EXPECT_NE(lines.effectiveSql().find("where ide=1 and iddoc=1 "), std::string::npos) << lines.effectiveSql();
     for (const char* expected : {"ab", "c", "d"}) {
         EXPECT_EQ(texts(), expected);
         // The condition is the server's: it reaches the rows through the index, never a whole scan.
@@ -198,6 +199,7 @@ TEST_F(LinkTest, TextLinkValuesReachTheServerQuoted)
     typed.open();
     EXPECT_EQ(typed.recordCount(), 2);  // 'A' and 'a': the server's comparison
     series.next();
+    EXPECT_NE(typed.effectiveSql().find("texto=" + c.quote(hostile)), std::string::npos) << typed.effectiveSql();
     ASSERT_EQ(typed.recordCount(), 1);
     EXPECT_EQ(typed.fieldByName("texto").asString(), hostile);
     typed.append();
