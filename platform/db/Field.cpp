@@ -65,7 +65,14 @@ std::optional<std::string> Field::sqlText() const
 long long Field::asInteger() const
 {
     const CellView v = query_.read(*this);
-    if (v.null || blank(v.text))
+    if (v.null)
+        return 0;
+    // The server's own notation first: it is what nearly every read sees.
+    long long n = 0;
+    auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), n);
+    if (ec == std::errc() && p == v.text.data() + v.text.size() && !v.text.empty())
+        return n;
+    if (blank(v.text))
         return 0;
     if (const auto i = parseWholeNumber(v.text))
         return *i;
@@ -77,13 +84,14 @@ long long Field::asInteger() const
 double Field::asFloat() const
 {
     const CellView v = query_.read(*this);
-    if (v.null || blank(v.text))
+    if (v.null)
         return 0;
-    // The server's own notation first: it is what nearly every read sees.
     double d = 0;
     auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), d);
-    if (ec == std::errc() && p == v.text.data() + v.text.size())
+    if (ec == std::errc() && p == v.text.data() + v.text.size() && !v.text.empty())
         return d;
+    if (blank(v.text))
+        return 0;
     if (const auto typed = parseDecimal(v.text))
         return *typed;
     badValue(*this, v.text, "un número");

@@ -67,8 +67,11 @@ std::string selectRowStatement(const Connection& c, const std::string& table, co
                                const std::vector<ColumnValue>& key)
 {
     std::string list;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        list += (i ? "," : "") + quoteIdentifier(columns[i]);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i)
+            list += ',';
+        list += quoteIdentifier(columns[i]);
+    }
     return "select " + list + " from " + quoteIdentifier(table) + " where " + whereKey(c, key) + " limit 1";
 }
 

@@ -7,7 +7,7 @@ RowStore::RowStore(Result result) : result_(std::move(result))
     rows_.reserve(result_.rowCount());
     for (;;) {
         const Result::RowHandle handle = result_.tell();
-        if (!result_.next())
+        if (!result_.skip())
             break;
         rows_.push_back(Row{handle, nullptr, false});
     }
