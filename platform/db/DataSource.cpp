@@ -10,9 +10,15 @@ DataSource::DataSource(Query* dataSet)
 void DataSource::setDataSet(Query* dataSet)
 {
     subscription_.reset();
+    destroyed_.reset();
     dataSet_ = dataSet;
-    if (dataSet_)
+    if (dataSet_) {
         subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.emit(e, f); });
+        destroyed_ = dataSet_->destroyed_.connect([this] {
+            dataSet_ = nullptr;
+            subscription_.reset();
+        });
+    }
     changed_.emit(DataEvent::StateChanged, nullptr);
     changed_.emit(DataEvent::RowsChanged, nullptr);
     changed_.emit(DataEvent::RecordChanged, nullptr);

@@ -15,7 +15,10 @@ namespace velmora::db {
 
 Query::Query(Connection& connection, std::string name) : connection_(connection), name_(std::move(name)) {}
 
-Query::~Query() = default;
+Query::~Query()
+{
+    destroyed_.emit();
+}
 
 // ---- statement ------------------------------------------------------------------------------
 

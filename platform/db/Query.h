@@ -170,6 +170,7 @@ public:
         onCalcFields, afterScroll;
 
 private:
+    friend class DataSource;
     friend class Field;
     friend class MasterLink;
     static constexpr RowStore::RowId noRow = static_cast<RowStore::RowId>(-1);
@@ -238,7 +239,8 @@ private:
     bool sortAscending_ = true;
 
     Signal<DataEvent, Field*> changed_;
-    Signal<> leaving_;  // the current record is about to be left; details post their edits
+    Signal<> leaving_;     // the current record is about to be left; details post their edits
+    Signal<> destroyed_;   // data sources forget the query
 };
 
 }  // namespace velmora::db

@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 #include "SampleTables.h"
 
+#include <memory>
+
 using namespace velmora::db;
 
 namespace {
@@ -205,6 +207,21 @@ TEST_F(LinkTest, TextLinkValuesReachTheServerQuoted)
     typed.append();
     EXPECT_EQ(typed.fieldByName("texto").asString(), hostile);
     typed.cancel();
+}
+
+TEST_F(LinkTest, AMasterDestroyedFirstLeavesTheDetailWithoutRows)
+{
+    auto master = std::make_unique<Query>(c);
+    master->setSql("select * from qt_docs order by ide, id");
+    DataSource ds(master.get());
+    lines.setMaster(ds, "ide;id", "ide;iddoc");
+    master->open();
+    lines.open();
+    EXPECT_EQ(texts(), "ab");
+    master.reset();
+    EXPECT_EQ(ds.dataSet(), nullptr);
+    lines.refresh();
+    EXPECT_TRUE(lines.isEmpty());
 }
 
 TEST_F(LinkTest, RemovingTheMastersRecordMovesTheDetailOn)
