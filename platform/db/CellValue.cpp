@@ -1,6 +1,6 @@
 #include "CellValue.h"
 
-#include "DisplayFormat.h"
+#include "TypedInput.h"
 #include "TextFold.h"
 
 #include <charconv>

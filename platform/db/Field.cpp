@@ -1,7 +1,7 @@
 #include "Field.h"
 
 #include "DbError.h"
-#include "DisplayFormat.h"
+#include "TypedInput.h"
 #include "Query.h"
 #include "Result.h"
 #include "SqlNumber.h"

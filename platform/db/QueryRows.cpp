@@ -2,7 +2,7 @@
 #include "Query.h"
 
 #include "DbError.h"
-#include "DisplayFormat.h"
+#include "TypedInput.h"
 #include "RecordFilter.h"
 #include "RowOrder.h"
 #include "TextFold.h"

@@ -1,7 +1,7 @@
 #include "RecordFilter.h"
 
 #include "DbError.h"
-#include "DisplayFormat.h"
+#include "TypedInput.h"
 #include "TextFold.h"
 
 #include <algorithm>
