@@ -36,9 +36,12 @@ public:
     bool visible = true;
     bool readOnly = false;
 
+    // Reading the current record (or a peeked one). asString is the server's notation (a point in
+    // numbers, YYYY-MM-DD dates): right for statements and files; displayText (DisplayFormat.h) is
+    // what users see. asInteger/asFloat of text that is no number throw DbError.
     bool isNull() const;
     std::string asString() const;  // NULL reads as ""
-    long long asInteger() const;   // NULL reads as 0
+    long long asInteger() const;   // NULL reads as 0; a real number is rounded
     double asFloat() const;        // NULL reads as 0
     std::optional<Date> asDate() const;          // also the day of a date-time
     std::optional<Time> asTime() const;          // also the time of day of a date-time
