@@ -16,7 +16,7 @@ Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
     if (!mysql_real_connect(mysql_, settings_.host.c_str(), settings_.user.c_str(),
                             settings_.password.c_str(),
                             settings_.database.empty() ? nullptr : settings_.database.c_str(),
-                            settings_.port, socket, CLIENT_MULTI_RESULTS)) {
+                            settings_.port, socket, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         DbError error(mysql_errno(mysql_), mysql_error(mysql_));
         mysql_close(mysql_);
         mysql_ = nullptr;
@@ -43,6 +43,19 @@ void Connection::send(std::string_view sql)
         fail(sql);
 }
 
+void Connection::discardMoreResults(std::string_view sql)
+{
+    // A procedure call answers with more than one result; the session is unusable until all are read.
+    while (mysql_more_results(mysql_)) {
+        if (mysql_next_result(mysql_) > 0)
+            fail(sql);
+        if (MYSQL_RES* res = mysql_store_result(mysql_))
+            mysql_free_result(res);
+        else if (mysql_field_count(mysql_) != 0)
+            fail(sql);
+    }
+}
+
 std::uint64_t Connection::execute(std::string_view sql)
 {
     send(sql);
@@ -51,6 +64,7 @@ std::uint64_t Connection::execute(std::string_view sql)
     else if (mysql_field_count(mysql_) != 0)
         fail(sql);
     const my_ulonglong affected = mysql_affected_rows(mysql_);
+    discardMoreResults(sql);
     return affected == static_cast<my_ulonglong>(-1) ? 0 : affected;
 }
 
@@ -60,7 +74,9 @@ Result Connection::select(std::string_view sql)
     MYSQL_RES* res = mysql_store_result(mysql_);
     if (!res && mysql_field_count(mysql_) != 0)
         fail(sql);
-    return Result(res);
+    Result result(res);
+    discardMoreResults(sql);
+    return result;
 }
 
 std::optional<std::string> Connection::scalar(std::string_view sql)
@@ -103,6 +119,18 @@ std::string Connection::quote(std::string_view text) const
 std::string Connection::quoteOrNull(const std::optional<std::string>& text) const
 {
     return text ? quote(std::string_view(*text)) : std::string("NULL");
+}
+
+std::string Connection::quoteContaining(std::string_view text) const
+{
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return quote(pattern);
 }
 
 }  // namespace velmora::db

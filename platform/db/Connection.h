@@ -24,7 +24,8 @@ public:
 
     const ConnectionSettings& settings() const { return settings_; }
 
-    // Runs a statement that returns no rows; answers the rows it affected.
+    // Runs a statement that returns no rows; answers the rows it affected (for an UPDATE, the rows it
+    // found, changed or not).
     std::uint64_t execute(std::string_view sql);
     // Runs a statement that returns rows, all of them fetched.
     Result select(std::string_view sql);
@@ -37,14 +38,23 @@ public:
     // The only way text reaches statement text: escaped for the connection and in single quotes.
     std::string quote(std::string_view text) const;
     std::string quoteOrNull(const std::optional<std::string>& text) const;
+    // A LIKE pattern that finds `text` anywhere, its own % _ and \ taken literally, quoted.
+    std::string quoteContaining(std::string_view text) const;
+
+    // Whether a Transaction guard is open on this connection.
+    bool inTransaction() const { return transactionDepth_ > 0; }
 
 private:
+    friend class Transaction;
     [[noreturn]] void fail(std::string_view sql) const;
     void send(std::string_view sql);
+    void discardMoreResults(std::string_view sql);
 
     ConnectionSettings settings_;
     st_mysql* mysql_ = nullptr;
     std::unordered_map<std::string, std::vector<std::string>> primaryKeys_;
+    int transactionDepth_ = 0;
+    bool transactionFailed_ = false;  // an inner guard was left without commit
 };
 
 }  // namespace velmora::db

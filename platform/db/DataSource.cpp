@@ -10,11 +10,18 @@ DataSource::DataSource(Query* dataSet)
 void DataSource::setDataSet(Query* dataSet)
 {
     subscription_.reset();
+    destroyed_.reset();
     dataSet_ = dataSet;
-    if (dataSet_)
+    if (dataSet_) {
         subscription_ = dataSet_->changed().connect([this](DataEvent e, Field* f) { changed_.send(e, f); });
-    changed_.send(DataEvent::RowsChanged, nullptr);
+        destroyed_ = dataSet_->destroyed_.connect([this] {
+            dataSet_ = nullptr;
+            subscription_.reset();
+        });
+    }
     changed_.send(DataEvent::StateChanged, nullptr);
+    changed_.send(DataEvent::RowsChanged, nullptr);
+    changed_.send(DataEvent::RecordChanged, nullptr);
 }
 
 }  // namespace velmora::db

@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "DbError.h"
+#include "TypedInput.h"
 #include "Query.h"
 #include "Result.h"
 #include "SqlNumber.h"
@@ -12,50 +13,14 @@ namespace velmora::db {
 
 namespace {
 
-std::string trimmed(const std::string& s)
+[[noreturn]] void badValue(const Field& f, std::string_view text, const char* what)
 {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    throw DbError(0, "'" + std::string(text) + "' no es " + what + " válido para el campo " + f.name());
 }
 
-[[noreturn]] void badValue(const Field& f, const std::string& text, const char* what)
+bool blank(std::string_view text)
 {
-    throw DbError(0, "'" + text + "' no es " + what + " válido para el campo " + f.name());
-}
-
-std::optional<double> parseNumber(std::string text)
-{
-    // Either decimal separator is read as one; a text with both has a thousands mark we do not guess.
-    const auto comma = text.find(',');
-    if (comma != std::string::npos) {
-        if (text.find('.') != std::string::npos || text.find(',', comma + 1) != std::string::npos)
-            return std::nullopt;
-        text[comma] = '.';
-    }
-    double v = 0;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    if (b != e && *b == '+')
-        ++b;
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<long long> parseInteger(const std::string& text)
-{
-    long long v = 0;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    if (b != e && *b == '+')
-        ++b;
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e)
-        return std::nullopt;
-    return v;
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 }  // namespace
@@ -100,25 +65,36 @@ std::optional<std::string> Field::sqlText() const
 long long Field::asInteger() const
 {
     const CellView v = query_.read(*this);
-    if (v.null || v.text.empty())
+    if (v.null)
         return 0;
-    const std::string text(v.text);
-    if (auto i = parseInteger(text))
+    // The server's own notation first: it is what nearly every read sees.
+    long long n = 0;
+    auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), n);
+    if (ec == std::errc() && p == v.text.data() + v.text.size() && !v.text.empty())
+        return n;
+    if (blank(v.text))
+        return 0;
+    if (const auto i = parseWholeNumber(v.text))
         return *i;
-    if (auto d = parseNumber(text))
+    if (const auto d = parseDecimal(v.text))
         return std::llround(*d);
-    badValue(*this, text, "un número entero");
+    badValue(*this, v.text, "un número entero");
 }
 
 double Field::asFloat() const
 {
     const CellView v = query_.read(*this);
-    if (v.null || v.text.empty())
+    if (v.null)
         return 0;
-    const std::string text(v.text);
-    if (auto d = parseNumber(text))
-        return *d;
-    badValue(*this, text, "un número");
+    double d = 0;
+    auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), d);
+    if (ec == std::errc() && p == v.text.data() + v.text.size() && !v.text.empty())
+        return d;
+    if (blank(v.text))
+        return 0;
+    if (const auto typed = parseDecimal(v.text))
+        return *typed;
+    badValue(*this, v.text, "un número");
 }
 
 std::optional<Date> Field::asDate() const
@@ -127,6 +103,24 @@ std::optional<Date> Field::asDate() const
     if (v.null)
         return std::nullopt;
     return Date::parse(v.text);
+}
+
+std::optional<Time> Field::asTime() const
+{
+    const CellView v = query_.read(*this);
+    if (v.null)
+        return std::nullopt;
+    if (const auto d = DateTime::parse(v.text))
+        return d->time;
+    return Time::parse(v.text);
+}
+
+std::optional<DateTime> Field::asDateTime() const
+{
+    const CellView v = query_.read(*this);
+    if (v.null)
+        return std::nullopt;
+    return DateTime::parse(v.text);
 }
 
 Value Field::value() const
@@ -161,30 +155,38 @@ void Field::setNull()
 void Field::setString(const std::string& text)
 {
     switch (type_) {
-    case FieldType::Integer: {
-        const std::string t = trimmed(text);
-        if (t.empty())
+    case FieldType::Integer:
+        if (blank(text))
             return setNull();
-        if (auto i = parseInteger(t))
+        if (const auto i = parseWholeNumber(text))
             return store(std::to_string(*i));
         badValue(*this, text, "un número entero");
-    }
-    case FieldType::Float: {
-        const std::string t = trimmed(text);
-        if (t.empty())
+    case FieldType::Float:
+        if (blank(text))
             return setNull();
-        if (auto d = parseNumber(t))
+        if (const auto d = parseDecimal(text))
             return store(sqlNumber(*d));
         badValue(*this, text, "un número");
-    }
-    case FieldType::Date: {
-        const std::string t = trimmed(text);
-        if (t.empty())
+    case FieldType::Date:
+        if (isBlankDateText(text))
             return setNull();
-        if (Date::parse(t))
-            return store(t.substr(0, 10));
+        if (const auto d = parseDisplayDate(text))
+            return store(d->toSql());
+        if (const auto dt = DateTime::parse(text))  // a date-time's day
+            return store(dt->date.toSql());
         badValue(*this, text, "una fecha");
-    }
+    case FieldType::DateTime:
+        if (isBlankDateText(text))
+            return setNull();
+        if (const auto d = parseDisplayDateTime(text))
+            return store(d->toSql());
+        badValue(*this, text, "una fecha y hora");
+    case FieldType::Time:
+        if (isBlankDateText(text))
+            return setNull();
+        if (const auto t = parseDisplayTime(text))
+            return store(t->toSql());
+        badValue(*this, text, "una hora");
     default:
         store(text);
     }
@@ -197,6 +199,8 @@ void Field::setInteger(long long v)
 
 void Field::setFloat(double v)
 {
+    if (!std::isfinite(v))
+        throw DbError(0, "El campo " + name_ + " no admite un número infinito o indeterminado");
     if (type_ == FieldType::Integer)
         return store(std::to_string(std::llround(v)));
     store(sqlNumber(v));
@@ -204,7 +208,21 @@ void Field::setFloat(double v)
 
 void Field::setDate(const Date& d)
 {
-    store(d.toSql());
+    if (!d.isValid())
+        badValue(*this, d.toSql(), "una fecha");
+    store(type_ == FieldType::DateTime ? DateTime{d, {}}.toSql() : d.toSql());
+}
+
+void Field::setTime(const Time& t)
+{
+    store(t.toSql());
+}
+
+void Field::setDateTime(const DateTime& d)
+{
+    if (!d.date.isValid())
+        badValue(*this, d.toSql(), "una fecha y hora");
+    store(type_ == FieldType::Date ? d.date.toSql() : d.toSql());
 }
 
 void Field::setValue(const Value& v)

@@ -36,22 +36,31 @@ public:
     bool visible = true;
     bool readOnly = false;
 
+    // Reading the current record (or a peeked one). asString is the server's notation (a point in
+    // numbers, YYYY-MM-DD dates): right for statements and files; displayText (DisplayFormat.h) is
+    // what users see. asInteger/asFloat of text that is no number throw DbError.
     bool isNull() const;
     std::string asString() const;  // NULL reads as ""
-    long long asInteger() const;   // NULL reads as 0
+    long long asInteger() const;   // NULL reads as 0; a real number is rounded
     double asFloat() const;        // NULL reads as 0
-    std::optional<Date> asDate() const;
-    Value value() const;           // typed by the field's type
+    std::optional<Date> asDate() const;          // also the day of a date-time
+    std::optional<Time> asTime() const;          // also the time of day of a date-time
+    std::optional<DateTime> asDateTime() const;  // a date reads as its midnight
+    Value value() const;           // typed by the field's type (date-times and times as their text)
     // The value as the server would read it back: what posting writes and links compare.
     std::optional<std::string> sqlText() const;
 
-    // Writing needs the query to be adding or editing. Text for a number or date field is checked
-    // and converted here: "1,5" and "1.5" both mean one and a half; "" means NULL.
+    // Writing needs the query to be adding or editing. Text for a number, date or time field is
+    // checked and converted here, as typed or as the server writes it: "1,5", "1.5" and "1.234,5" are
+    // numbers with either decimal mark; "05/01/26", "5/1/2026" and "2026-01-05" the same day; blank
+    // text (or an empty date mask "  /  /  ") means NULL. What cannot be read throws DbError.
     void setNull();
     void setString(const std::string& text);
     void setInteger(long long v);
     void setFloat(double v);
     void setDate(const Date& d);
+    void setTime(const Time& t);
+    void setDateTime(const DateTime& d);
     void setValue(const Value& v);
 
 private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace velmora::db {
 
@@ -31,6 +32,18 @@ std::vector<std::string> splitFieldList(std::string_view list)
     return out;
 }
 
+namespace {
+
+bool isPlainNumber(std::string_view text)
+{
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return !text.empty() && ec == std::errc() && p == text.data() + text.size() &&
+           text.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+}
+
+}  // namespace
+
 MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view masterFields,
                        std::string_view detailFields)
     : detail_(detail),
@@ -41,7 +54,10 @@ MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view maste
     if (masterFields_.empty() || masterFields_.size() != detailFields_.size())
         throw DbError(0, "El enlace maestro-detalle de " + detail.name() +
                              " no tiene los mismos campos en las dos partes");
-    subscription_ = master_.changed().connect([this](DataEvent e, Field* f) {
+    if (masterQuery() == &detail_)
+        throw DbError(0, "La consulta " + detail.name() + " no puede seguirse a sí misma");
+    changes_ = master_.changed().connect([this](DataEvent e, Field* f) {
+        watch();
         // Typing into a master field that is not part of the link leaves the detail alone.
         if (e == DataEvent::FieldChanged && f &&
             std::none_of(masterFields_.begin(), masterFields_.end(),
@@ -49,60 +65,89 @@ MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view maste
             return;
         masterChanged();
     });
+    watch();
 }
 
-std::vector<std::optional<std::string>> MasterLink::masterValues() const
+Query* MasterLink::masterQuery() const
 {
-    std::vector<std::optional<std::string>> values;
-    Query* master = master_.dataSet();
+    return master_.dataSet();
+}
+
+void MasterLink::watch()
+{
+    Query* master = masterQuery();
+    if (master == watched_)
+        return;
+    leaving_.reset();
+    watched_ = master;
+    if (master)
+        leaving_ = master->leaving_.connect([this] {
+            if (detail_.active())
+                detail_.leaveRecord();
+        });
+}
+
+MasterLink::Values MasterLink::masterValues() const
+{
+    const Query* master = masterQuery();
     if (!master || !master->active() || master->isEmpty())
-        return values;
-    for (const std::string& name : masterFields_)
-        values.push_back(master->fieldByName(name).sqlText());
+        return std::nullopt;
+    std::vector<std::string> values;
+    for (const std::string& name : masterFields_) {
+        auto text = master->fieldByName(name).sqlText();
+        if (!text)
+            return std::nullopt;
+        values.push_back(std::move(*text));
+    }
     return values;
 }
 
-std::string MasterLink::condition()
+std::string MasterLink::condition() const
 {
-    const auto values = masterValues();
-    followed_ = values;
-    if (values.empty())
+    const Values values = masterValues();
+    if (!values)
         return "1=0";
+    const Query* master = masterQuery();
     std::string out;
     for (std::size_t i = 0; i < detailFields_.size(); ++i) {
         if (i)
             out += " and ";
-        out += detailFields_[i];
-        out += values[i] ? "=" + detail_.connection().quote(*values[i]) : std::string(" is null");
+        const std::string& value = (*values)[i];
+        // A number compared with a numeric column goes as a number; anything else is quoted, which
+        // also keeps a text column's index usable when the two sides differ in type.
+        const Field* detailField = detail_.findField(detailFields_[i]);
+        const bool numeric = master->fieldByName(masterFields_[i]).isNumeric() && detailField &&
+                             detailField->isNumeric() && isPlainNumber(value);
+        out += detailFields_[i] + "=" + (numeric ? value : detail_.connection().quote(value));
     }
     return out;
 }
 
+void MasterLink::followed()
+{
+    followed_ = masterValues();
+    following_ = true;
+}
+
 void MasterLink::fillDetail() const
 {
-    const auto values = masterValues();
-    if (values.empty())
+    Query* master = masterQuery();
+    if (!master || !master->active() || master->isEmpty())
         return;
-    for (std::size_t i = 0; i < detailFields_.size(); ++i) {
-        Field& f = detail_.fieldByName(detailFields_[i]);
-        if (values[i])
-            f.setString(*values[i]);
-        else
-            f.setNull();
-    }
+    for (std::size_t i = 0; i < detailFields_.size(); ++i)
+        detail_.fieldByName(detailFields_[i]).setValue(master->fieldByName(masterFields_[i]).value());
 }
 
 void MasterLink::masterChanged()
 {
     if (!detail_.active())
         return;
-    if (followed_ && *followed_ == masterValues())
+    const Values now = masterValues();
+    if (following_ && now == followed_)
         return;
-    // What was typed into the detail is kept, as when the user leaves the row.
-    if (detail_.editing())
-        detail_.post();
-    detail_.close();
-    detail_.open();
+    // A record being edited belongs to the old master values: saved (or, untouched, discarded) first.
+    detail_.checkBrowseMode();
+    detail_.reread(false);
 }
 
 }  // namespace velmora::db

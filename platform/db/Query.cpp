@@ -1,3 +1,4 @@
+// Query: the statement, opening and re-reading, fields and their values, links.
 #include "Query.h"
 
 #include "Connection.h"
@@ -9,50 +10,15 @@
 #include "StatementText.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 namespace velmora::db {
 
-namespace {
-
-std::string identifier(std::string_view name)
-{
-    std::string out = "`";
-    for (char c : name) {
-        if (c == '`')
-            out += '`';
-        out += c;
-    }
-    return out + "`";
-}
-
-Value typedValue(FieldType type, const CellView& v)
-{
-    if (v.null)
-        return {};
-    const std::string_view t = v.text;
-    if (type == FieldType::Integer) {
-        long long n = 0;
-        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (ec == std::errc() && p == t.data() + t.size())
-            return n;
-    }
-    if (type == FieldType::Integer || type == FieldType::Float) {
-        double d = 0;
-        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-        if (ec == std::errc() && p == t.data() + t.size())
-            return d;
-    }
-    return std::string(t);
-}
-
-}  // namespace
-
 Query::Query(Connection& connection, std::string name) : connection_(connection), name_(std::move(name)) {}
 
-Query::~Query() = default;
+Query::~Query()
+{
+    destroyed_.send();
+}
 
 // ---- statement ------------------------------------------------------------------------------
 
@@ -60,15 +26,14 @@ void Query::setSql(std::string_view text)
 {
     sql_.clear();
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (!(line.empty() && end == text.size() && start == end && !sql_.empty()))
-            sql_.emplace_back(line);
+        sql_.emplace_back(line);
         start = end + 1;
     }
 }
@@ -100,7 +65,7 @@ std::string Query::effectiveSql() const
     return link_ ? addCondition(text, link_->condition()) : text;
 }
 
-// ---- opening and closing --------------------------------------------------------------------
+// ---- opening and re-reading -----------------------------------------------------------------
 
 void Query::open()
 {
@@ -114,20 +79,19 @@ void Query::open()
         throw DbError(0, "La consulta " + name_ + " no devuelve filas", statement);
     store_ = RowStore(std::move(result));
     bindFields();
-    if (filtered_ && !filterText_.empty()) {
-        try {
-            filterExpr_ = std::make_unique<RecordFilter>(filterText_);
-            filterExpr_->bind([this](const std::string& n) { return fieldByName(n).column_; });
-        } catch (...) {
-            store_ = RowStore();
-            throw;
-        }
+    try {
+        compileFilter();
+    } catch (...) {
+        store_ = RowStore();
+        throw;
     }
+    if (link_)
+        link_->followed();
     state_ = DataSetState::Browse;
     rebuildView(false);
-    readPosition_ = cursor_;
-    notify(DataEvent::RowsChanged);
     notify(DataEvent::StateChanged);
+    notify(DataEvent::RowsChanged);
+    notify(DataEvent::RecordChanged);
     if (afterOpen)
         afterOpen(*this);
     if (afterScroll)
@@ -140,45 +104,106 @@ void Query::close()
         return;
     store_ = RowStore();
     view_.clear();
-    cursor_ = readPosition_ = insertedPosition_ = -1;
+    cursor_ = -1;
+    readRow_ = noRow;
     eof_ = bof_ = true;
     buffer_.clear();
-    calculatedFor_ = -2;
+    original_.clear();
+    touched_.clear();
+    modified_ = false;
     state_ = DataSetState::Inactive;
-    notify(DataEvent::RowsChanged);
     notify(DataEvent::StateChanged);
+    notify(DataEvent::RowsChanged);
 }
 
 void Query::refresh()
 {
     if (!active())
         return open();
-    if (editing())
-        post();
-    const auto keys = updateTable().empty() ? std::vector<Field*>{} : keyFields();
-    const auto values = isEmpty() ? std::vector<std::optional<std::string>>{} : keyValues(keys);
+    leaveRecord();
+    reread(true);
+}
+
+std::vector<Field*> Query::identityFields() const
+{
+    const std::string table = updateTable();
+    if (!table.empty()) {
+        std::vector<Field*> keys;
+        for (const std::string& column : connection_.primaryKey(table)) {
+            const auto f = std::find_if(fields_.begin(), fields_.end(), [&](const Field* x) {
+                return !x->calculated_ && x->originTable() == table && sameName(x->originName(), column);
+            });
+            if (f == fields_.end()) {
+                keys.clear();
+                break;
+            }
+            keys.push_back(*f);
+        }
+        if (!keys.empty())
+            return keys;
+    }
+    std::vector<Field*> all;
+    for (Field* f : fields_)
+        if (!f->calculated_)
+            all.push_back(f);
+    return all;
+}
+
+std::vector<Cell> Query::identity(const std::vector<Field*>& fields) const
+{
+    std::vector<Cell> out;
+    out.reserve(fields.size());
+    for (const Field* f : fields)
+        out.push_back(f->sqlText());
+    return out;
+}
+
+void Query::reread(bool stayOnRecord)
+{
+    std::vector<Field*> idFields;
+    std::vector<Cell> id;
+    if (stayOnRecord && !isEmpty()) {
+        idFields = identityFields();
+        id = identity(idFields);
+    }
     const int oldPosition = cursor_;
     const std::string statement = effectiveSql();
     Result result = connection_.select(statement);
+    if (result.columns().empty())
+        throw DbError(0, "La consulta " + name_ + " no devuelve filas", statement);
+
+    // The old rows are gone from here on; a filter the new columns cannot serve closes the query.
     store_ = RowStore(std::move(result));
     bindFields();
+    try {
+        compileFilter();
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (link_)
+        link_->followed();
     rebuildView(false);
-    int position = std::clamp(oldPosition, 0, std::max(0, recordCount() - 1));
-    if (!keys.empty() && !values.empty()) {
+
+    int position = stayOnRecord ? std::clamp(oldPosition, 0, std::max(0, recordCount() - 1)) : 0;
+    const bool searchable = std::all_of(idFields.begin(), idFields.end(), [](const Field* f) { return f->column_ >= 0; });
+    if (!id.empty() && searchable) {
         for (int p = 0; p < recordCount(); ++p) {
             Peek at(*this, p);
-            if (keyValues(keys) == values) {
+            if (identity(idFields) == id) {
                 position = p;
                 break;
             }
         }
     }
-    cursor_ = readPosition_ = isEmpty() ? -1 : position;
+    cursor_ = isEmpty() ? -1 : position;
+    readRow_ = currentRow();
     eof_ = bof_ = isEmpty();
-    calculatedFor_ = -2;
     notify(DataEvent::RowsChanged);
     notify(DataEvent::RecordChanged);
 }
+
+// ---- fields ----------------------------------------------------------------------------------
 
 void Query::bindFields()
 {
@@ -209,14 +234,13 @@ void Query::bindFields()
         field->bind(static_cast<int>(i), &columns[i]);
         fields_.push_back(field);
     }
-    int calcIndex = 0;
+    calculatedCount_ = 0;
     for (auto& f : ownedFields_)
         if (f->calculated_) {
-            f->column_ = calcIndex++;
+            f->column_ = calculatedCount_++;
             fields_.push_back(f.get());
         }
-    calculated_.assign(calcIndex, std::nullopt);
-    calculatedFor_ = -2;
+    calculated_.clear();
 }
 
 Field* Query::findField(std::string_view name) const
@@ -240,6 +264,8 @@ Field& Query::addCalculatedField(std::string name, FieldType type)
     Field& f = *ownedFields_.back();
     if (active())
         bindFields();
+    else
+        f.column_ = calculatedCount_++;
     return f;
 }
 
@@ -247,43 +273,55 @@ Field& Query::addCalculatedField(std::string name, FieldType type)
 
 CellView Query::read(const Field& f) const
 {
-    if (!active() || readPosition_ < 0 || readPosition_ >= recordCount() || f.column_ < 0) {
-        if (active() && f.column_ < 0)
-            throw DbError(0, name_ + ": no se encuentra el campo '" + f.name() + "'");
+    if (!active())
         return {};
-    }
-    if (f.calculated_) {
-        auto* self = const_cast<Query*>(this);
-        if (!calculating_ && (calculatedFor_ != readPosition_ || (editing() && readPosition_ == cursor_))) {
-            self->calculated_.assign(calculated_.size(), std::nullopt);
-            self->calculatedFor_ = readPosition_;
-            if (onCalcFields) {
-                self->calculating_ = true;
-                try {
-                    self->onCalcFields(*self);
-                } catch (...) {
-                    self->calculating_ = false;
-                    throw;
-                }
-                self->calculating_ = false;
-            }
-        }
-        const Cell& c = calculated_[f.column_];
-        return c ? CellView{false, *c} : CellView{};
-    }
-    if (editing() && readPosition_ == cursor_) {
+    if (f.column_ < 0)
+        throw DbError(0, name_ + ": no se encuentra el campo '" + f.name() + "'");
+    if (f.calculated_)
+        return calculatedCell(f);
+    if (readRow_ == noRow)
+        return {};
+    if (editing() && readRow_ == currentRow()) {
         const Cell& c = buffer_[f.column_];
         return c ? CellView{false, *c} : CellView{};
     }
-    return store_.cell(view_[readPosition_], f.column_);
+    return store_.cell(readRow_, f.column_);
+}
+
+CellView Query::calculatedCell(const Field& f) const
+{
+    const Record* values = &calculating_;
+    if (!inCalcFields_) {
+        if (readRow_ == noRow)
+            return {};
+        auto it = calculated_.find(readRow_);
+        if (it == calculated_.end()) {
+            calculating_.assign(static_cast<std::size_t>(calculatedCount_), std::nullopt);
+            if (onCalcFields) {
+                inCalcFields_ = true;
+                struct Reset {
+                    bool& flag;
+                    ~Reset() { flag = false; }
+                } reset{inCalcFields_};
+                onCalcFields(const_cast<Query&>(*this));
+            }
+            it = calculated_.emplace(readRow_, std::move(calculating_)).first;
+        }
+        values = &it->second;
+    }
+    if (f.column_ >= static_cast<int>(values->size()))
+        return {};
+    const Cell& c = (*values)[f.column_];
+    return c ? CellView{false, *c} : CellView{};
 }
 
 void Query::write(Field& f, std::optional<std::string> text)
 {
     if (f.calculated_) {
-        if (!calculating_)
+        if (!inCalcFields_)
             throw DbError(0, name_ + ": el campo calculado '" + f.name() + "' sólo se asigna al calcular");
-        calculated_[f.column_] = std::move(text);
+        if (f.column_ < static_cast<int>(calculating_.size()))
+            calculating_[f.column_] = std::move(text);
         return;
     }
     if (!editing())
@@ -295,538 +333,40 @@ void Query::write(Field& f, std::optional<std::string> text)
         return;
     cell = std::move(text);
     touched_[f.column_] = state_ == DataSetState::Insert || buffer_[f.column_] != original_[f.column_];
-    notify(DataEvent::FieldChanged, &f);
+    modified_ = true;
+    calculated_.erase(currentRow());
+    if (!quiet_)
+        notify(DataEvent::FieldChanged, &f);
 }
 
-// ---- the visible rows ------------------------------------------------------------------------
-
-bool Query::matchesFilter(RowStore::RowId row)
+void Query::notify(DataEvent e, Field* f)
 {
-    return filterExpr_->matches([&](int column) {
-        return typedValue(store_.columns()[column].type, store_.cell(row, column));
-    });
-}
-
-void Query::rebuildView(bool keepRecord)
-{
-    const bool had = keepRecord && cursor_ >= 0 && cursor_ < recordCount();
-    const RowStore::RowId current = had ? view_[cursor_] : 0;
-    view_.clear();
-    view_.reserve(store_.size());
-    const bool filtering = filtered_ && filterExpr_;
-    for (RowStore::RowId r = 0; r < store_.size(); ++r)
-        if (!filtering || matchesFilter(r))
-            view_.push_back(r);
-
-    if (Field* f = sortField_.empty() ? nullptr : findField(sortField_); f && !f->calculated_ && f->column_ >= 0) {
-        const int column = f->column_;
-        if (f->isNumeric()) {
-            std::vector<std::pair<double, RowStore::RowId>> keys;
-            keys.reserve(view_.size());
-            for (RowStore::RowId r : view_) {
-                const CellView v = store_.cell(r, column);
-                double d = -std::numeric_limits<double>::infinity();
-                if (!v.null)
-                    std::from_chars(v.text.data(), v.text.data() + v.text.size(), d);
-                keys.emplace_back(d, r);
-            }
-            std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-                return sortAscending_ ? a.first < b.first : a.first > b.first;
-            });
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                view_[i] = keys[i].second;
-        } else {
-            std::vector<std::pair<std::string, RowStore::RowId>> keys;
-            keys.reserve(view_.size());
-            for (RowStore::RowId r : view_) {
-                std::string text(store_.cell(r, column).text);
-                std::transform(text.begin(), text.end(), text.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                keys.emplace_back(std::move(text), r);
-            }
-            std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-                return sortAscending_ ? a.first < b.first : a.first > b.first;
-            });
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                view_[i] = keys[i].second;
-        }
-    }
-
-    cursor_ = view_.empty() ? -1 : 0;
-    if (had) {
-        auto it = std::find(view_.begin(), view_.end(), current);
-        if (it != view_.end())
-            cursor_ = static_cast<int>(it - view_.begin());
-    }
-    readPosition_ = cursor_;
-    bof_ = true;
-    eof_ = view_.empty();
-    calculatedFor_ = -2;
-}
-
-void Query::setFilter(std::string_view expression)
-{
-    filterText_ = expression;
-    if (filtered_)
-        setFiltered(true);
-}
-
-void Query::setFiltered(bool on)
-{
-    if (active() && editing())
-        post();
-    std::unique_ptr<RecordFilter> compiled;
-    if (on && !filterText_.empty()) {
-        compiled = std::make_unique<RecordFilter>(filterText_);
-        if (active())
-            compiled->bind([this](const std::string& n) { return fieldByName(n).column_; });
-    }
-    filtered_ = on;
-    filterExpr_ = active() ? std::move(compiled) : nullptr;
-    if (!active())
-        return;
-    rebuildView(true);
-    notify(DataEvent::RowsChanged);
-    notify(DataEvent::RecordChanged);
-}
-
-void Query::sortBy(std::string_view field, bool ascending)
-{
-    if (active() && editing())
-        post();
-    if (active())
-        fieldByName(field);
-    sortField_ = field;
-    sortAscending_ = ascending;
-    if (!active())
-        return;
-    rebuildView(true);
-    notify(DataEvent::RowsChanged);
-    notify(DataEvent::RecordChanged);
-}
-
-void Query::clearSort()
-{
-    sortField_.clear();
-    sortAscending_ = true;
-    if (!active())
-        return;
-    rebuildView(true);
-    notify(DataEvent::RowsChanged);
-}
-
-// ---- navigation ------------------------------------------------------------------------------
-
-void Query::moveTo(int position)
-{
-    if (editing())
-        post();
-    if (isEmpty()) {
-        eof_ = bof_ = true;
-        return;
-    }
-    position = std::clamp(position, 0, recordCount() - 1);
-    const bool moved = position != cursor_;
-    cursor_ = readPosition_ = position;
-    if (moved) {
-        notify(DataEvent::RecordChanged);
-        if (afterScroll)
-            afterScroll(*this);
-    }
-}
-
-void Query::first()
-{
-    moveTo(0);
-    bof_ = true;
-    eof_ = isEmpty();
-}
-
-void Query::last()
-{
-    moveTo(recordCount() - 1);
-    eof_ = true;
-    bof_ = isEmpty();
-}
-
-void Query::next()
-{
-    if (cursor_ + 1 < recordCount()) {
-        moveTo(cursor_ + 1);
-        bof_ = false;
-        eof_ = false;
-    } else {
-        if (editing())
-            post();
-        eof_ = true;
-    }
-}
-
-void Query::prior()
-{
-    if (cursor_ > 0) {
-        moveTo(cursor_ - 1);
-        bof_ = false;
-        eof_ = false;
-    } else {
-        if (editing())
-            post();
-        bof_ = true;
-    }
-}
-
-int Query::recNo() const
-{
-    return cursor_ + 1;
-}
-
-void Query::setRecNo(int recNo)
-{
-    moveTo(recNo - 1);
-    bof_ = eof_ = false;
-}
-
-Query::Bookmark Query::bookmark() const
-{
-    if (isEmpty())
-        throw DbError(0, name_ + ": no hay registro actual");
-    return view_[cursor_];
-}
-
-bool Query::bookmarkValid(Bookmark b) const
-{
-    return std::find(view_.begin(), view_.end(), b) != view_.end();
-}
-
-void Query::gotoBookmark(Bookmark b)
-{
-    auto it = std::find(view_.begin(), view_.end(), b);
-    if (it == view_.end())
-        throw DbError(0, name_ + ": el registro marcado ya no está en la lista");
-    moveTo(static_cast<int>(it - view_.begin()));
-    bof_ = eof_ = false;
-}
-
-bool Query::locate(std::string_view fieldList, const std::vector<Value>& values, LocateOptions options)
-{
-    const std::vector<std::string> names = splitFieldList(fieldList);
-    if (names.size() != values.size())
-        throw DbError(0, name_ + ": locate con " + std::to_string(names.size()) + " campos y " +
-                             std::to_string(values.size()) + " valores");
-    std::vector<Field*> fs;
-    for (const std::string& n : names)
-        fs.push_back(&fieldByName(n));
-    auto fold = [&](std::string s) {
-        if (options.caseInsensitive)
-            std::transform(s.begin(), s.end(), s.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return s;
-    };
-    auto equal = [&](const Field& f, const Value& wanted) {
-        const CellView v = read(f);
-        if (isNull(wanted))
-            return v.null;
-        if (v.null)
-            return false;
-        if (f.isNumeric() && (std::holds_alternative<long long>(wanted) || std::holds_alternative<double>(wanted))) {
-            const double w = std::holds_alternative<long long>(wanted) ? static_cast<double>(std::get<long long>(wanted))
-                                                                        : std::get<double>(wanted);
-            double d = 0;
-            auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), d);
-            return ec == std::errc() && d == w;
-        }
-        const std::string have = fold(std::string(v.text));
-        const std::string want = fold(toSqlText(wanted));
-        return options.partialKey ? have.compare(0, want.size(), want) == 0 : have == want;
-    };
-    int found = -1;
-    {
-        Peek keep(*this, cursor_);
-        for (int p = 0; p < recordCount() && found < 0; ++p) {
-            readPosition_ = p;
-            bool all = true;
-            for (std::size_t i = 0; i < fs.size() && all; ++i)
-                all = equal(*fs[i], values[i]);
-            if (all)
-                found = p;
-        }
-    }
-    if (found < 0)
-        return false;
-    moveTo(found);
-    bof_ = eof_ = false;
-    return true;
-}
-
-Query::Peek::Peek(Query& q, int position) : query_(q), saved_(q.readPosition_)
-{
-    query_.readPosition_ = position;
-}
-
-Query::Peek::~Peek()
-{
-    query_.readPosition_ = saved_;
-}
-
-// ---- states and posting ----------------------------------------------------------------------
-
-void Query::setState(DataSetState s)
-{
-    if (state_ == s)
-        return;
-    state_ = s;
-    notify(DataEvent::StateChanged);
-}
-
-std::string Query::updateTable() const
-{
-    if (readOnly_ || !active())
-        return {};
-    std::string table;
-    for (const Field* f : fields_) {
-        if (f->calculated_ || f->originTable().empty())
-            continue;
-        if (table.empty())
-            table = f->originTable();
-        else if (table != f->originTable())
-            return {};
-    }
-    return table;
-}
-
-std::vector<Field*> Query::keyFields() const
-{
-    const std::string table = updateTable();
-    std::vector<Field*> keys;
-    for (const std::string& column : connection_.primaryKey(table)) {
-        Field* found = nullptr;
-        for (Field* f : fields_)
-            if (!f->calculated_ && f->originTable() == table && sameName(f->originName(), column))
-                found = f;
-        if (!found)
-            throw DbError(0, name_ + ": no se puede guardar en " + table + " porque la consulta no lee su clave '" +
-                                 column + "'");
-        keys.push_back(found);
-    }
-    if (keys.empty())  // a table without key: the row is found by every value read
-        for (Field* f : fields_)
-            if (!f->calculated_ && f->originTable() == table)
-                keys.push_back(f);
-    return keys;
-}
-
-std::vector<std::optional<std::string>> Query::keyValues(const std::vector<Field*>& keys) const
-{
-    std::vector<std::optional<std::string>> out;
-    for (const Field* f : keys)
-        out.push_back(f->sqlText());
-    return out;
-}
-
-void Query::append()
-{
-    if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
-    if (editing())
-        post();
-    const std::size_t columns = store_.columns().size();
-    buffer_.assign(columns, std::nullopt);
-    original_ = buffer_;
-    touched_.assign(columns, false);
-    const RowStore::RowId row = store_.add(buffer_);
-    view_.push_back(row);
-    insertedPosition_ = recordCount() - 1;
-    previousPosition_ = cursor_;
-    cursor_ = readPosition_ = insertedPosition_;
-    eof_ = bof_ = false;
-    state_ = DataSetState::Insert;
-    calculatedFor_ = -2;
-    notify(DataEvent::RowsChanged);
-    notify(DataEvent::StateChanged);
-    notify(DataEvent::RecordChanged);
-    if (link_)
-        link_->fillDetail();
-    if (afterInsert)
-        afterInsert(*this);
-}
-
-void Query::edit()
-{
-    if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
-    if (editing())
-        return;
-    if (readOnly_)
-        throw DbError(0, name_ + ": la consulta es de sólo lectura");
-    if (isEmpty())
-        return append();
-    buffer_ = store_.record(view_[cursor_]);
-    original_ = buffer_;
-    touched_.assign(buffer_.size(), false);
-    setState(DataSetState::Edit);
-}
-
-void Query::post()
-{
-    if (!editing())
-        return;
-    if (beforePost)
-        beforePost(*this);
-    const std::string table = updateTable();
-    if (table.empty())
-        throw DbError(0, name_ + ": no se puede guardar; la consulta reúne varias tablas o es de sólo lectura",
-                      sqlText());
-    const std::vector<Field*> keys = keyFields();
-
-    std::vector<Field*> written;
-    for (Field* f : fields_)
-        if (!f->calculated_ && f->originTable() == table && touched_[f->column_])
-            written.push_back(f);
-
-    auto valueText = [&](const Cell& c) { return connection_.quoteOrNull(c); };
-    auto whereOriginal = [&] {
-        std::string w;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (i)
-                w += " and ";
-            w += identifier(keys[i]->originName()) + "<=>" + valueText(original_[keys[i]->column_]);
-        }
-        return w;
-    };
-
-    if (state_ == DataSetState::Insert) {
-        std::string columns, values;
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            if (i) {
-                columns += ',';
-                values += ',';
-            }
-            columns += identifier(written[i]->originName());
-            values += valueText(buffer_[written[i]->column_]);
-        }
-        connection_.execute("insert into " + identifier(table) + " (" + columns + ") values (" + values + ")");
-        const std::uint64_t id = connection_.lastInsertId();
-        for (Field* f : fields_)
-            if (f->autoIncrement() && f->originTable() == table && !touched_[f->column_] && id != 0)
-                buffer_[f->column_] = std::to_string(id);
-    } else if (!written.empty()) {
-        std::string set;
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            if (i)
-                set += ',';
-            set += identifier(written[i]->originName()) + "=" + valueText(buffer_[written[i]->column_]);
-        }
-        const bool keyless = connection_.primaryKey(table).empty();
-        connection_.execute("update " + identifier(table) + " set " + set + " where " + whereOriginal() +
-                            (keyless ? " limit 1" : ""));
-    }
-    if (!connection_.primaryKey(table).empty())
-        rereadPostedRecord(keys);
-
-    store_.replace(view_[cursor_], buffer_);
-    buffer_.clear();
-    insertedPosition_ = -1;
-    calculatedFor_ = -2;
-    state_ = DataSetState::Browse;
-    notify(DataEvent::StateChanged);
-    notify(DataEvent::RowsChanged);
-    notify(DataEvent::RecordChanged);
-    if (afterPost)
-        afterPost(*this);
-}
-
-void Query::rereadPostedRecord(const std::vector<Field*>& keys)
-{
-    // Defaults and what the server's triggers computed become visible at once.
-    const std::string table = updateTable();
-    std::vector<Field*> columns;
-    for (Field* f : fields_)
-        if (!f->calculated_ && f->originTable() == table)
-            columns.push_back(f);
-    std::string list, where;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        list += (i ? "," : "") + identifier(columns[i]->originName());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        where += (i ? " and " : "") + identifier(keys[i]->originName()) + "<=>" +
-                 connection_.quoteOrNull(buffer_[keys[i]->column_]);
-    Result r = connection_.select("select " + list + " from " + identifier(table) + " where " + where + " limit 1");
-    if (!r.next())
-        return;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        buffer_[columns[i]->column_] = r.isNull(static_cast<int>(i)) ? Cell{} : Cell{std::string(r.text(static_cast<int>(i)))};
-}
-
-void Query::cancel()
-{
-    if (state_ == DataSetState::Insert) {
-        view_.erase(view_.begin() + insertedPosition_);
-        cursor_ = readPosition_ = view_.empty() ? -1 : std::clamp(previousPosition_, 0, recordCount() - 1);
-        insertedPosition_ = -1;
-        buffer_.clear();
-        calculatedFor_ = -2;
-        eof_ = bof_ = view_.empty();
-        state_ = DataSetState::Browse;
-        notify(DataEvent::RowsChanged);
-        notify(DataEvent::StateChanged);
-        notify(DataEvent::RecordChanged);
-    } else if (state_ == DataSetState::Edit) {
-        buffer_.clear();
-        calculatedFor_ = -2;
-        state_ = DataSetState::Browse;
-        notify(DataEvent::StateChanged);
-        notify(DataEvent::RecordChanged);
-    }
-}
-
-void Query::remove()
-{
-    if (state_ == DataSetState::Insert)
-        return cancel();
-    if (!active() || isEmpty())
-        throw DbError(0, name_ + ": no hay registro que borrar");
-    if (state_ == DataSetState::Edit)
-        cancel();
-    if (beforeDelete)
-        beforeDelete(*this);
-    const std::string table = updateTable();
-    if (table.empty())
-        throw DbError(0, name_ + ": no se puede borrar; la consulta reúne varias tablas o es de sólo lectura",
-                      sqlText());
-    const std::vector<Field*> keys = keyFields();
-    std::string where;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        where += (i ? " and " : "") + identifier(keys[i]->originName()) + "<=>" +
-                 connection_.quoteOrNull(keys[i]->sqlText());
-    const bool keyless = connection_.primaryKey(table).empty();
-    connection_.execute("delete from " + identifier(table) + " where " + where + (keyless ? " limit 1" : ""));
-    view_.erase(view_.begin() + cursor_);
-    cursor_ = readPosition_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
-    eof_ = bof_ = view_.empty();
-    calculatedFor_ = -2;
-    notify(DataEvent::RowsChanged);
-    notify(DataEvent::RecordChanged);
-    if (afterDelete)
-        afterDelete(*this);
+    if (e != DataEvent::FieldChanged)
+        calculated_.clear();
+    changed_.send(e, f);
 }
 
 // ---- links -----------------------------------------------------------------------------------
 
 void Query::setMaster(DataSource& master, std::string_view masterFields, std::string_view detailFields)
 {
-    link_ = std::make_unique<MasterLink>(*this, master, masterFields, detailFields);
-    if (active()) {
-        close();
-        open();
-    }
+    auto link = std::make_unique<MasterLink>(*this, master, masterFields, detailFields);
+    if (active())
+        checkBrowseMode();
+    link_ = std::move(link);
+    if (active())
+        reread(false);
 }
 
 void Query::clearMaster()
 {
     if (!link_)
         return;
+    if (active())
+        checkBrowseMode();
     link_.reset();
     if (active())
-        refresh();
+        reread(true);
 }
 
 }  // namespace velmora::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellValue.h"
 #include "Field.h"
 #include "RowStore.h"
 #include "Signal.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::db {
@@ -20,21 +22,34 @@ class RecordFilter;
 
 enum class DataSetState { Inactive, Browse, Insert, Edit };
 
-// What observers of a query hear: its state changed; the current record moved; one field of the
-// current record changed; the rows themselves changed (opened, closed, sorted, filtered, added,
-// removed, posted).
+// What observers of a query hear, always once the query is consistent again (a handler may read,
+// move or edit it):
+//   StateChanged   the state changed (it comes first when an operation changes state and data);
+//   RowsChanged    the visible rows were replaced, reordered, added to or removed from (a grid
+//                  resets); while open it is always followed by RecordChanged;
+//   RecordChanged  the current record moved, or its values changed as a whole (posted, cancelled);
+//   FieldChanged   one field of the record being edited was assigned (the field is passed).
+// In order, per operation:
+//   open            StateChanged RowsChanged RecordChanged
+//   close           StateChanged RowsChanged
+//   refresh, following the master, sort, filter     RowsChanged RecordChanged
+//   moving          RecordChanged (nothing when the record does not change)
+//   append          StateChanged RowsChanged RecordChanged (link fields already pre-filled)
+//   edit            StateChanged
+//   post            StateChanged RecordChanged
+//   cancel          StateChanged RecordChanged (StateChanged RowsChanged RecordChanged after append)
+//   remove          RowsChanged RecordChanged
+// An operation that must leave the record being edited (moving, refresh, sort, filter, append, locate)
+// posts it first if modified (discards it otherwise), with those events; if the post is refused
+// nothing else happens.
 enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged };
-
-struct LocateOptions {
-    bool caseInsensitive = false;
-    bool partialKey = false;
-};
 
 // A dataset over one statement on the shared connection: fetched rows, a current record, record
 // states, and posting of the current record to the one table its columns come from.
 class Query {
 public:
     using Hook = std::function<void(Query&)>;
+    // Names a row until the rows are read again (open, refresh, following the master).
     using Bookmark = RowStore::RowId;
 
     explicit Query(Connection& connection, std::string name = {});
@@ -45,19 +60,22 @@ public:
     Connection& connection() const { return connection_; }
     const std::string& name() const { return name_; }
 
-    // The statement, kept as lines the way screens build it.
+    // The statement, kept as lines the way screens build it. Changing it leaves an open query as it
+    // is; the new statement runs at the next open or refresh.
     const std::vector<std::string>& sql() const { return sql_; }
-    void setSql(std::string_view text);
+    void setSql(std::string_view text);  // one line per '\n'; "" leaves no line
     void clearSql();
     void addSql(std::string_view line);
     std::string sqlText() const;
-    // The statement as sent: with the master link's condition.
+    // The statement as sent: with the master link's condition for the master's current record.
     std::string effectiveSql() const;
 
     void open();
+    // Discards a record being edited.
     void close();
     bool active() const { return state_ != DataSetState::Inactive; }
-    // Reads the rows again and returns to the same record (by key), or as near as it can.
+    // Reads the rows again and returns to the same record (by key, or by all its values when the
+    // key is not read), or to the same position when the record is gone.
     void refresh();
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
@@ -68,6 +86,7 @@ public:
     const std::vector<Field*>& fields() const { return fields_; }
     Field* findField(std::string_view name) const;
     Field& fieldByName(std::string_view name) const;  // throws when the statement lacks it
+    // A field onCalcFields fills for every record read; usable in filters, sort and locate.
     Field& addCalculatedField(std::string name, FieldType type);
 
     // Navigation over the visible rows (record filter and sort applied).
@@ -84,21 +103,34 @@ public:
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
     void gotoBookmark(Bookmark b);
-    // fields as "a;b;c"; values in the same order. Moves there and answers true when found.
+    // fields as "a;b;c"; values in the same order, compared by each field's type (see cellMatches).
+    // Moves there and answers true when found; stays put otherwise.
     bool locate(std::string_view fields, const std::vector<Value>& values, LocateOptions options = {});
 
     DataSetState state() const { return state_; }
     bool editing() const { return state_ == DataSetState::Insert || state_ == DataSetState::Edit; }
+    // A field was assigned since edit, or since append and its afterInsert hook began. Leaving a
+    // record that is not modified discards it instead of posting it (an empty appended grid row).
+    bool modified() const { return modified_; }
+    // Appends a record at the end; the master link's fields are already filled when observers hear.
     void append();
     void edit();
+    // Writes the record (INSERT of the fields assigned since append, UPDATE of those changed since
+    // edit), reads it back (defaults, auto-increment key, trigger values) and returns to browsing.
+    // beforePost may cancel() the record instead. A refused post leaves state and values as they were.
     void post();
     void cancel();
+    // Deletes the current record by its key; a record being added is only discarded.
     void remove();
     // The table posting writes to; empty when the statement cannot be written (a join, an expression).
     std::string updateTable() const;
 
     // Master-detail: fields "a;b" of this query follow fields "x;y" of the master's current record.
+    // The condition goes into the statement the server runs; a master without a record, or with a
+    // NULL in a link field, gives no rows. A record being edited here is posted before the master
+    // leaves its record. Setting a link on an open query re-reads it at its first record.
     void setMaster(DataSource& master, std::string_view masterFields, std::string_view detailFields);
+    // The query then holds every row of its statement, still on the same record.
     void clearMaster();
     bool hasMaster() const { return link_ != nullptr; }
 
@@ -107,7 +139,8 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
 
-    // In-memory sort of the fetched rows; no statement is sent. Kept across re-opening.
+    // In-memory sort of the fetched rows; no statement is sent. Kept across re-opening. Text sorts as
+    // the server does (no regard to case or accents), NULL first ascending.
     void sortBy(std::string_view field, bool ascending);
     void clearSort();
     const std::string& sortField() const { return sortField_; }
@@ -124,31 +157,52 @@ public:
 
     private:
         Query& query_;
-        int saved_;
+        RowStore::RowId saved_;
     };
     Peek peek(int position) { return Peek(*this, position); }
     int position() const { return cursor_; }  // 0-based visible position of the current record
 
     Signal<DataEvent, Field*>& changed() { return changed_; }
 
+    // onCalcFields runs for each record whose calculated fields are read, at most once until the
+    // query moves or its data changes; it assigns the calculated fields.
     Hook beforeOpen, afterOpen, beforePost, afterPost, afterInsert, beforeDelete, afterDelete,
         onCalcFields, afterScroll;
 
 private:
+    friend class DataSource;
     friend class Field;
     friend class MasterLink;
+    static constexpr RowStore::RowId noRow = static_cast<RowStore::RowId>(-1);
 
+    // reading and writing values
     CellView read(const Field& f) const;
+    CellView calculatedCell(const Field& f) const;
     void write(Field& f, std::optional<std::string> text);
+    RowStore::RowId currentRow() const { return cursor_ >= 0 ? view_[cursor_] : noRow; }
+
+    // statement and rows
     void bindFields();
+    void compileFilter();
+    void reread(bool stayOnRecord);
+    std::vector<Cell> identity(const std::vector<Field*>& fields) const;
+    std::vector<Field*> identityFields() const;
     void rebuildView(bool keepRecord);
+    std::vector<RowStore::RowId> sortedRows(std::vector<RowStore::RowId> rows);
+
+    // moving and states
+    void checkBrowseMode();  // posts a modified record, discards an unmodified one
+    void leaveRecord();      // checkBrowseMode, then details save theirs
     void moveTo(int position);
-    void notify(DataEvent e, Field* f = nullptr) { changed_.send(e, f); }
+    void notify(DataEvent e, Field* f = nullptr);
     void setState(DataSetState s);
+
+    // posting
     std::vector<Field*> keyFields() const;
-    std::vector<std::optional<std::string>> keyValues(const std::vector<Field*>& keys) const;
-    bool matchesFilter(RowStore::RowId row);
-    void rereadPostedRecord(const std::vector<Field*>& keys);
+    std::vector<Field*> tableFields(const std::string& table) const;
+    void writeRecord(const std::string& table, const std::vector<Field*>& keys);
+    void rereadPostedRecord(const std::string& table, const std::vector<Field*>& keys);
+    void finishPost();
 
     Connection& connection_;
     std::string name_;
@@ -161,19 +215,21 @@ private:
     RowStore store_;
     std::vector<RowStore::RowId> view_;  // visible rows in order
     int cursor_ = -1;
-    int readPosition_ = -1;  // the row fields read: the cursor, or a peeked row
+    RowStore::RowId readRow_ = noRow;  // the row fields read: the current one, or a peeked one
     bool eof_ = true;
     bool bof_ = true;
 
     Record buffer_;             // the record being added or edited
     Record original_;           // its values as read, for the WHERE of an update
     std::vector<bool> touched_;  // assigned since append / changed since edit
-    int insertedPosition_ = -1;
-    int previousPosition_ = -1;
+    bool modified_ = false;
+    bool quiet_ = false;         // pre-filling a new record: no FieldChanged yet
+    int previousPosition_ = -1;  // where append came from, for cancel
 
-    Record calculated_;
-    int calculatedFor_ = -2;
-    bool calculating_ = false;
+    mutable std::unordered_map<RowStore::RowId, Record> calculated_;  // per row read since the last change
+    mutable Record calculating_;                                      // filled by onCalcFields
+    mutable bool inCalcFields_ = false;
+    int calculatedCount_ = 0;
 
     std::unique_ptr<MasterLink> link_;
     std::string filterText_;
@@ -183,6 +239,8 @@ private:
     bool sortAscending_ = true;
 
     Signal<DataEvent, Field*> changed_;
+    Signal<> leaving_;     // the current record is about to be left; details post their edits
+    Signal<> destroyed_;   // data sources forget the query
 };
 
 }  // namespace velmora::db

@@ -1,10 +1,13 @@
 #include "RecordFilter.h"
 
 #include "DbError.h"
+#include "TypedInput.h"
+#include "TextFold.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 namespace velmora::db {
@@ -31,34 +34,50 @@ std::string lower(std::string_view s)
     throw DbError(0, "Filtro no válido (" + why + "): " + std::string(expression));
 }
 
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool nameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 std::vector<Token> tokenize(std::string_view s)
 {
     std::vector<Token> out;
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (std::isspace(c)) {
+        const char c = s[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            std::size_t j = i;
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+        } else if (digit(c) || ((c == '.' || c == '-') && i + 1 < s.size() && (digit(s[i + 1]) || s[i + 1] == '.'))) {
+            // A number ends where a letter starts, so "15and" is 15 followed by "and".
+            std::size_t j = i + 1;
+            while (j < s.size() && (digit(s[j]) || s[j] == '.'))
                 ++j;
             out.push_back({Tok::Number, std::string(s.substr(i, j - i))});
             i = j;
-        } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
+        } else if (nameChar(c)) {
             std::size_t j = i;
-            while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' ||
-                                    static_cast<unsigned char>(s[j]) >= 0x80))
+            while (j < s.size() && nameChar(s[j]))
                 ++j;
             out.push_back({Tok::Name, std::string(s.substr(i, j - i))});
             i = j;
+        } else if (c == '[') {
+            const std::size_t end = s.find(']', i + 1);
+            if (end == std::string_view::npos)
+                bad(s, "falta cerrar un corchete");
+            out.push_back({Tok::Name, std::string(s.substr(i + 1, end - i - 1))});
+            i = end + 1;
         } else if (c == '\'' || c == '"') {
             std::string text;
             std::size_t j = i + 1;
             for (;; ++j) {
                 if (j >= s.size())
                     bad(s, "falta cerrar una comilla");
-                if (s[j] == static_cast<char>(c)) {
-                    if (j + 1 < s.size() && s[j + 1] == static_cast<char>(c)) {
+                if (s[j] == c) {
+                    if (j + 1 < s.size() && s[j + 1] == c) {
                         text += s[j++];
                         continue;
                     }
@@ -75,37 +94,28 @@ std::vector<Token> tokenize(std::string_view s)
             out.push_back({Tok::RParen, ")"});
             ++i;
         } else if (c == '<' || c == '>' || c == '=' || c == '!') {
-            std::string op(1, static_cast<char>(c));
+            std::string op(1, c);
             if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>')))
                 op += s[++i];
             if (op == "!")
                 bad(s, "operador '!'");
             out.push_back({Tok::Op, op});
             ++i;
-        } else if (c == '-' ) {
-            // A sign belongs to the number that follows.
-            std::size_t j = i + 1;
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
-                ++j;
-            if (j == i + 1)
-                bad(s, "signo suelto");
-            out.push_back({Tok::Number, std::string(s.substr(i, j - i))});
-            i = j;
         } else {
-            bad(s, std::string("carácter '") + static_cast<char>(c) + "'");
+            bad(s, std::string("carácter '") + c + "'");
         }
     }
     out.push_back({Tok::End, ""});
     return out;
 }
 
-std::optional<double> asNumber(const Value& v)
+std::optional<double> numberOf(const Value& v)
 {
-    if (auto i = std::get_if<long long>(&v))
+    if (const auto* i = std::get_if<long long>(&v))
         return static_cast<double>(*i);
-    if (auto d = std::get_if<double>(&v))
+    if (const auto* d = std::get_if<double>(&v))
         return *d;
-    if (auto s = std::get_if<std::string>(&v)) {
+    if (const auto* s = std::get_if<std::string>(&v)) {
         double out = 0;
         const char* b = s->data();
         const char* e = b + s->size();
@@ -118,27 +128,70 @@ std::optional<double> asNumber(const Value& v)
     return std::nullopt;
 }
 
-std::string asText(const Value& v)
+std::optional<Date> dateOf(const Value& v)
 {
-    return lower(toSqlText(v));
+    if (const auto* d = std::get_if<Date>(&v))
+        return *d;
+    if (const auto* s = std::get_if<std::string>(&v))
+        return parseDisplayDate(*s);
+    return std::nullopt;
 }
 
+bool isNumber(const Value& v)
+{
+    return std::holds_alternative<long long>(v) || std::holds_alternative<double>(v);
+}
+
+int compare(const Value& x, const Value& y)
+{
+    if (isNumber(x) || isNumber(y)) {
+        const auto nx = numberOf(x), ny = numberOf(y);
+        if (nx && ny)
+            return *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
+    }
+    if (std::holds_alternative<Date>(x) || std::holds_alternative<Date>(y)) {
+        const auto dx = dateOf(x), dy = dateOf(y);
+        if (dx && dy)
+            return *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
+    }
+    const int c = foldText(toSqlText(x)).compare(foldText(toSqlText(y)));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::size_t characterLength(std::string_view s, std::size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return std::min(n, s.size() - at);
+}
+
+// % (or *) any run of characters, _ one character; backtracks only to the last %, so long text and
+// many wildcards stay fast.
 bool likeMatch(std::string_view text, std::string_view pattern)
 {
-    if (pattern.empty())
-        return text.empty();
-    const char p = pattern[0];
-    if (p == '%' || p == '*') {
-        for (std::size_t i = 0; i <= text.size(); ++i)
-            if (likeMatch(text.substr(i), pattern.substr(1)))
-                return true;
-        return false;
+    std::size_t t = 0, p = 0;
+    std::size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '%' || pattern[p] == '*')) {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == '_') {
+            t += characterLength(text, t);
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++t;
+            ++p;
+        } else if (starP != std::string_view::npos) {
+            p = starP;
+            starT += characterLength(text, starT);
+            t = starT;
+        } else {
+            return false;
+        }
     }
-    if (text.empty())
-        return false;
-    if (p == '_' || p == text[0])
-        return likeMatch(text.substr(1), pattern.substr(1));
-    return false;
+    while (p < pattern.size() && (pattern[p] == '%' || pattern[p] == '*'))
+        ++p;
+    return p == pattern.size();
 }
 
 }  // namespace
@@ -170,18 +223,13 @@ struct RecordFilter::Node {
         case IsNotNull: return !isNull(valueOf(a, fv));
         case Like: {
             const Value x = valueOf(a, fv), y = valueOf(b, fv);
-            return !isNull(x) && !isNull(y) && likeMatch(asText(x), asText(y));
+            return !isNull(x) && !isNull(y) && likeMatch(foldText(toSqlText(x)), foldText(toSqlText(y)));
         }
         case Compare: {
             const Value x = valueOf(a, fv), y = valueOf(b, fv);
             if (isNull(x) || isNull(y))
                 return false;
-            int cmp;
-            const auto nx = asNumber(x), ny = asNumber(y);
-            if (nx && ny)
-                cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
-            else
-                cmp = asText(x).compare(asText(y)) < 0 ? -1 : (asText(x) == asText(y) ? 0 : 1);
+            const int cmp = compare(x, y);
             if (op == "=") return cmp == 0;
             if (op == "<>" || op == "!=") return cmp != 0;
             if (op == "<") return cmp < 0;
@@ -209,10 +257,12 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
+    explicit Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
 
     std::unique_ptr<RecordFilter::Node> parse()
     {
+        if (peek().kind == Tok::End)
+            bad(text_, "está vacío");
         auto n = orExpr();
         if (peek().kind != Tok::End)
             bad(text_, "sobra '" + peek().text + "'");
@@ -284,17 +334,19 @@ private:
             o.name = t.text;
             return o;
         case Tok::Number: {
+            const char* b = t.text.data();
+            const char* e = b + t.text.size();
             if (t.text.find('.') == std::string::npos) {
                 long long v = 0;
-                auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-                if (ec == std::errc() && p == t.text.data() + t.text.size()) {
+                auto [p, ec] = std::from_chars(b, e, v);
+                if (ec == std::errc() && p == e) {
                     o.literal = v;
                     return o;
                 }
             }
             double d = 0;
-            auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
-            if (ec != std::errc() || p != t.text.data() + t.text.size())
+            auto [p, ec] = std::from_chars(b, e, d);
+            if (ec != std::errc() || p != e)
                 bad(text_, "número '" + t.text + "'");
             o.literal = d;
             return o;
@@ -303,7 +355,8 @@ private:
             o.literal = t.text;
             return o;
         default:
-            bad(text_, t.kind == Tok::End ? std::string("termina antes de tiempo") : "falta un valor antes de '" + t.text + "'");
+            bad(text_, t.kind == Tok::End ? std::string("termina antes de tiempo")
+                                          : "falta un valor antes de '" + t.text + "'");
         }
     }
 
@@ -323,11 +376,18 @@ private:
             ++pos_;
             return n;
         }
+        bool negated = false;
+        if (keyword("not")) {
+            ++pos_;
+            negated = true;
+            if (!keyword("like"))
+                bad(text_, "se esperaba like");
+        }
         if (keyword("like")) {
             ++pos_;
             n->kind = Node::Like;
             n->b = operand();
-            return n;
+            return negated ? binary(Node::Not, std::move(n), nullptr) : std::move(n);
         }
         if (peek().kind != Tok::Op)
             bad(text_, "se esperaba una comparación");
@@ -357,6 +417,17 @@ void RecordFilter::bind(const std::function<int(const std::string&)>& fieldIndex
 bool RecordFilter::matches(const std::function<Value(int)>& fieldValue) const
 {
     return root_->eval(fieldValue);
+}
+
+std::string RecordFilter::quote(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    return out + "'";
 }
 
 }  // namespace velmora::db

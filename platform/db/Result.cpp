@@ -111,6 +111,15 @@ bool Result::next()
     return row_ != nullptr;
 }
 
+bool Result::skip()
+{
+    if (!res_)
+        return false;
+    row_ = nullptr;
+    lengths_ = nullptr;
+    return mysql_fetch_row(res_) != nullptr;
+}
+
 Result::RowHandle Result::tell() const
 {
     return res_ ? mysql_row_tell(res_) : nullptr;

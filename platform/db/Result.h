@@ -39,6 +39,8 @@ public:
 
     // Moves to the next row; false after the last.
     bool next();
+    // Steps over the next row without reading it; false after the last.
+    bool skip();
     // Where the next row of next() is; readAt() makes that row current again, in constant time.
     using RowHandle = const void*;
     RowHandle tell() const;

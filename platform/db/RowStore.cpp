@@ -7,9 +7,9 @@ RowStore::RowStore(Result result) : result_(std::move(result))
     rows_.reserve(result_.rowCount());
     for (;;) {
         const Result::RowHandle handle = result_.tell();
-        if (!result_.next())
+        if (!result_.skip())
             break;
-        rows_.push_back(Row{handle, nullptr});
+        rows_.push_back(Row{handle, nullptr, false});
     }
     current_ = nullptr;
 }
@@ -49,8 +49,14 @@ void RowStore::replace(RowId row, Record record)
 
 RowStore::RowId RowStore::add(Record record)
 {
-    rows_.push_back(Row{nullptr, std::make_unique<Record>(std::move(record))});
+    rows_.push_back(Row{nullptr, std::make_unique<Record>(std::move(record)), false});
     return static_cast<RowId>(rows_.size() - 1);
+}
+
+void RowStore::drop(RowId row)
+{
+    rows_[row].own.reset();
+    rows_[row].dropped = true;
 }
 
 }  // namespace velmora::db

@@ -30,18 +30,23 @@ public:
     RowStore() = default;
     explicit RowStore(Result result);
 
+    // Every row ever held, dropped ones included: row ids run from 0 to size() - 1.
     std::size_t size() const { return rows_.size(); }
+    bool alive(RowId row) const { return !rows_[row].dropped; }
     const std::vector<ColumnInfo>& columns() const { return result_.columns(); }
 
     CellView cell(RowId row, int column) const;
     Record record(RowId row) const;
     void replace(RowId row, Record record);
     RowId add(Record record);
+    // A deleted row, or one added and then discarded; its id is not reused.
+    void drop(RowId row);
 
 private:
     struct Row {
         Result::RowHandle server = nullptr;
         std::unique_ptr<Record> own;
+        bool dropped = false;
     };
 
     Result result_{nullptr};

@@ -1,15 +1,16 @@
 #include "SqlNumber.h"
 
+#include "DbError.h"
+
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 namespace velmora::db {
 
 std::string sqlNumber(double value)
 {
     if (!std::isfinite(value))
-        throw std::invalid_argument("número no válido");
+        throw DbError(0, "Número no válido para guardar: infinito o indeterminado");
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);

@@ -13,17 +13,29 @@ struct Keyword {
     std::string word;  // lower case; "group", "order" stand for "group by", "order by"
 };
 
+struct Scan {
+    std::vector<Keyword> keywords;  // of the statement's own level, outside quotes and comments
+    std::size_t codeEnd = 0;        // just after the last character that is not blank, comment or ';'
+};
+
 bool wordChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
 
-// Keywords of the statement's own level, outside quotes, comments and parentheses.
-std::vector<Keyword> topLevelKeywords(std::string_view s)
+bool lineComment(std::string_view s, std::size_t i)
 {
-    static const char* interesting[] = {"where", "group", "having", "order", "limit", "for", "union",
-                                        "into", "procedure", "window", "lock"};
-    std::vector<Keyword> out;
+    if (s[i] == '#')
+        return true;
+    return s[i] == '-' && i + 1 < s.size() && s[i + 1] == '-' &&
+           (i + 2 == s.size() || std::isspace(static_cast<unsigned char>(s[i + 2])));
+}
+
+Scan scan(std::string_view s)
+{
+    static const char* interesting[] = {"from", "where", "group", "having", "order", "limit", "for",
+                                        "union", "into", "procedure", "window", "lock"};
+    Scan out;
     int depth = 0;
     for (std::size_t i = 0; i < s.size();) {
         const char c = s[i];
@@ -39,18 +51,15 @@ std::vector<Keyword> topLevelKeywords(std::string_view s)
                     break;
                 }
             }
-            ++i;
-        } else if (c == '#' || (c == '-' && i + 2 < s.size() && s[i + 1] == '-' && std::isspace(static_cast<unsigned char>(s[i + 2])))) {
+            i = std::min(i + 1, s.size());
+            out.codeEnd = i;
+        } else if (lineComment(s, i)) {
             while (i < s.size() && s[i] != '\n')
                 ++i;
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             const std::size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? s.size() : end + 2;
-        } else if (c == '(') {
-            ++depth;
-            ++i;
-        } else if (c == ')') {
-            --depth;
+        } else if (std::isspace(static_cast<unsigned char>(c)) || c == ';') {
             ++i;
         } else if (wordChar(c)) {
             std::size_t j = i;
@@ -62,13 +71,47 @@ std::vector<Keyword> topLevelKeywords(std::string_view s)
                     w += static_cast<char>(std::tolower(static_cast<unsigned char>(s[k])));
                 for (const char* k : interesting)
                     if (w == k)
-                        out.push_back({i, w});
+                        out.keywords.push_back({i, w});
             }
             i = j;
+            out.codeEnd = i;
         } else {
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
             ++i;
+            out.codeEnd = i;
         }
     }
+    return out;
+}
+
+bool isTail(const std::string& w)
+{
+    return w == "group" || w == "having" || w == "order" || w == "limit" || w == "for" || w == "lock" ||
+           w == "procedure" || w == "window" || w == "into";
+}
+
+// "select * from (<union>) as linked where <condition> <order by … of the whole union>"
+std::string wrapUnion(std::string_view statement, const Scan& sc, std::string_view condition)
+{
+    std::size_t lastUnion = 0;
+    for (const Keyword& k : sc.keywords)
+        if (k.word == "union")
+            lastUnion = k.at;
+    std::size_t tail = sc.codeEnd;
+    for (const Keyword& k : sc.keywords)
+        if (k.at > lastUnion && (k.word == "order" || k.word == "limit")) {
+            tail = k.at;
+            break;
+        }
+    std::string out = "select * from (";
+    out.append(statement.substr(0, tail));
+    out += ") as velmora_linked where ";
+    out.append(condition);
+    out += ' ';
+    out.append(statement.substr(tail));
     return out;
 }
 
@@ -76,40 +119,39 @@ std::vector<Keyword> topLevelKeywords(std::string_view s)
 
 std::string addCondition(std::string_view statement, std::string_view condition)
 {
-    const std::vector<Keyword> keywords = topLevelKeywords(statement);
-    std::optional<std::size_t> where;
-    std::size_t tail = statement.size();
-    for (const Keyword& k : keywords) {
-        if (k.word == "where" && !where) {
+    const Scan sc = scan(statement);
+    std::optional<std::size_t> from, where;
+    std::size_t tail = sc.codeEnd;
+    for (const Keyword& k : sc.keywords) {
+        if (k.word == "union")
+            return wrapUnion(statement, sc, condition);
+        if (k.word == "from" && !from) {
+            from = k.at;
+        } else if (k.word == "where" && !where && from) {
             where = k.at;
-        } else if (k.word != "where" && (!where || k.at > *where)) {
+        } else if (from && isTail(k.word) && tail == sc.codeEnd) {
             tail = k.at;
-            break;
         }
     }
-    // Trailing blanks and semicolons stay after the condition.
-    std::size_t end = tail;
-    while (end > 0 && (std::isspace(static_cast<unsigned char>(statement[end - 1])) || statement[end - 1] == ';'))
-        --end;
-    if (tail < statement.size())
-        end = tail;
 
     std::string out;
     if (where) {
-        const std::size_t from = *where + 5;
-        out.append(statement.substr(0, from));
+        const std::size_t after = *where + 5;
+        out.append(statement.substr(0, after));
         out += " (";
-        out.append(statement.substr(from, end - from));
+        out.append(statement.substr(after, tail - after));
         out += ") and (";
         out.append(condition);
         out += ") ";
     } else {
-        out.append(statement.substr(0, end));
-        out += " where ";
+        out.append(statement.substr(0, tail));
+        if (tail == 0 || !std::isspace(static_cast<unsigned char>(statement[tail - 1])))
+            out += ' ';
+        out += "where ";
         out.append(condition);
         out += ' ';
     }
-    out.append(statement.substr(end));
+    out.append(statement.substr(tail));
     return out;
 }
 

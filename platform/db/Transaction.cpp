@@ -1,18 +1,30 @@
 #include "Transaction.h"
 
 #include "Connection.h"
+#include "DbError.h"
 
 namespace velmora::db {
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    connection_.execute("start transaction");
+    outermost_ = connection_.transactionDepth_ == 0;
+    if (outermost_) {
+        // "start transaction" inside an open one would silently commit it: nested guards join instead.
+        connection_.execute("start transaction");
+        connection_.transactionFailed_ = false;
+    }
+    ++connection_.transactionDepth_;
 }
 
 Transaction::~Transaction()
 {
     if (!open_)
         return;
+    --connection_.transactionDepth_;
+    if (!outermost_) {
+        connection_.transactionFailed_ = true;
+        return;
+    }
     try {
         connection_.execute("rollback");
     } catch (...) {
@@ -22,8 +34,22 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (!open_)
+        return;
+    if (!outermost_) {
+        open_ = false;
+        --connection_.transactionDepth_;
+        return;
+    }
+    if (connection_.transactionFailed_) {
+        open_ = false;
+        --connection_.transactionDepth_;
+        connection_.execute("rollback");
+        throw DbError(0, "La operación no se ha guardado: uno de sus pasos falló y se ha deshecho todo");
+    }
     connection_.execute("commit");
     open_ = false;
+    --connection_.transactionDepth_;
 }
 
 }  // namespace velmora::db

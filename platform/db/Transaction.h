@@ -5,6 +5,8 @@ namespace velmora::db {
 class Connection;
 
 // Several writing statements as one user action: rolled back unless commit() was reached.
+// A guard opened inside another joins it: only the outermost one talks to the server, and if an inner
+// one is left without commit the outer commit() rolls everything back and throws instead.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -17,6 +19,7 @@ public:
 private:
     Connection& connection_;
     bool open_ = true;
+    bool outermost_ = false;
 };
 
 }  // namespace velmora::db

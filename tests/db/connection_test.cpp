@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 using namespace velmora::db;
 
@@ -52,7 +53,44 @@ TEST(Connection, NumbersAlwaysUsePointAndRoundTrip)
     EXPECT_EQ(sqlNumber(-0.1), "-0.1");
     EXPECT_EQ(sqlNumber(123456789.125), "123456789.125");
     EXPECT_EQ(sqlNumber(42), "42");
-    EXPECT_THROW(sqlNumber(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_EQ(sqlNumber(1e20), "1e+20");
+    EXPECT_THROW(sqlNumber(std::numeric_limits<double>::quiet_NaN()), DbError);
+    EXPECT_THROW(sqlNumber(std::numeric_limits<double>::infinity()), DbError);
+}
+
+TEST(Connection, ContainingPatternsTakeWildcardsLiterally)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create temporary table w (v varchar(40))");
+    c.execute("insert into w values ('100% seguro'),('1000 seguro'),('a_b'),('axb'),('c:\\\\dir'),('c:dir'),('O''Brien')");
+    struct Case {
+        const char* typed;
+        const char* found;
+    } cases[] = {{"0%", "100% seguro"}, {"_", "a_b"}, {"\\", "c:\\dir"}, {"'b", "O'Brien"}};
+    for (const Case& t : cases)
+        EXPECT_EQ(c.scalar("select group_concat(v) from w where v like " + c.quoteContaining(t.typed)), t.found)
+            << t.typed;
+}
+
+TEST(Connection, ProcedureResultsDoNotBlockTheNextStatement)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create or replace procedure two_results() begin select 1; select 2; end");
+    c.execute("call two_results()");
+    EXPECT_EQ(c.scalar("select 3"), "3");
+    Result r = c.select("call two_results()");
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.text(0), "1");
+    EXPECT_EQ(c.scalar("select 4"), "4");
+}
+
+TEST(Connection, UpdateAnswersRowsFoundEvenWhenUnchanged)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create temporary table u (v int)");
+    c.execute("insert into u values (1)");
+    EXPECT_EQ(c.execute("update u set v=1"), 1u);
+    EXPECT_EQ(c.execute("update u set v=1 where v=2"), 0u);
 }
 
 TEST(Transaction, RollsBackUnlessCommitted)
@@ -73,4 +111,37 @@ TEST(Transaction, RollsBackUnlessCommitted)
         t.commit();
     }
     EXPECT_EQ(c.scalar("select count(*) from tx"), "1");
+}
+
+TEST(Transaction, NestedGuardsJoinTheOuterOne)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create table if not exists tx2 (v int) engine=InnoDB");
+    c.execute("delete from tx2");
+    {
+        // An inner guard does not commit the outer work on its own ("start transaction" would).
+        Transaction outer(c);
+        c.execute("insert into tx2 values (1)");
+        {
+            Transaction inner(c);
+            c.execute("insert into tx2 values (2)");
+            inner.commit();
+        }
+        EXPECT_TRUE(c.inTransaction());
+    }
+    EXPECT_EQ(c.scalar("select count(*) from tx2"), "0");
+    EXPECT_FALSE(c.inTransaction());
+
+    // An inner step that failed makes the outer commit refuse and undo everything.
+    Transaction outer(c);
+    c.execute("insert into tx2 values (3)");
+    try {
+        Transaction inner(c);
+        c.execute("insert into tx2 values (4)");
+        throw std::runtime_error("inner step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(c.scalar("select count(*) from tx2"), "0");
+    EXPECT_FALSE(c.inTransaction());
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// The baselines' side: the bare C API, doing the least the same work needs.
+#include "platform/db/ConnectionSettings.h"
+
+#include <mysql.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace velmora::bench {
+
+class RawMysql {
+public:
+    explicit RawMysql(const db::ConnectionSettings& s) : mysql_(mysql_init(nullptr))
+    {
+        mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(mysql_, s.host.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(),
+                                s.port, s.socket.empty() ? nullptr : s.socket.c_str(), 0))
+            fail();
+    }
+    RawMysql(const RawMysql&) = delete;
+    RawMysql& operator=(const RawMysql&) = delete;
+    ~RawMysql() { mysql_close(mysql_); }
+
+    // The whole result of a statement, stored on the client as an application would.
+    MYSQL_RES* storeResult(const std::string& sql)
+    {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+            fail();
+        MYSQL_RES* res = mysql_store_result(mysql_);
+        if (!res)
+            fail();
+        return res;
+    }
+
+private:
+    [[noreturn]] void fail() { throw std::runtime_error(mysql_error(mysql_)); }
+    MYSQL* mysql_;
+};
+
+}  // namespace velmora::bench

@@ -1,0 +1,99 @@
+#pragma once
+
+// What a real reader does with every value it walks over: numbers and dates converted, text copied.
+// Both sides of every comparison fold their values into the same checksum.
+#include "platform/db/Field.h"
+
+#include <mysql.h>
+
+#include <charconv>
+#include <string>
+
+namespace velmora::bench {
+
+struct Checksum {
+    long long whole = 0;
+    double real = 0;
+    long long characters = 0;
+    long long days = 0;
+};
+
+inline void readField(const db::Field& f, Checksum& sum)
+{
+    switch (f.type()) {
+    case db::FieldType::Integer:
+        sum.whole += f.asInteger();
+        break;
+    case db::FieldType::Float:
+        sum.real += f.asFloat();
+        break;
+    case db::FieldType::Date:
+        if (const auto d = f.asDate())
+            sum.days += d->day;
+        break;
+    case db::FieldType::DateTime:
+        if (const auto d = f.asDateTime())
+            sum.days += d->date.day + d->time.minute;
+        break;
+    default:
+        sum.characters += static_cast<long long>(f.asString().size());
+    }
+}
+
+enum class Kind { Whole, Real, Date, DateTime, Text };
+
+inline Kind kindOf(const MYSQL_FIELD& f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+        return Kind::Whole;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return Kind::Real;
+    case MYSQL_TYPE_DATE:
+        return Kind::Date;
+    case MYSQL_TYPE_DATETIME:
+        return Kind::DateTime;
+    default:
+        return Kind::Text;
+    }
+}
+
+inline int twoDigits(const char* p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+inline void readRaw(Kind kind, const char* text, unsigned long length, Checksum& sum)
+{
+    switch (kind) {
+    case Kind::Whole: {
+        long long v = 0;
+        std::from_chars(text, text + length, v);
+        sum.whole += v;
+        break;
+    }
+    case Kind::Real: {
+        double v = 0;
+        std::from_chars(text, text + length, v);
+        sum.real += v;
+        break;
+    }
+    case Kind::Date:
+        sum.days += twoDigits(text + 8);
+        break;
+    case Kind::DateTime:
+        sum.days += twoDigits(text + 8) + twoDigits(text + 14);
+        break;
+    case Kind::Text:
+        sum.characters += static_cast<long long>(std::string(text, length).size());
+        break;
+    }
+}
+
+}  // namespace velmora::bench

@@ -1,0 +1,286 @@
+// Query: record states and writing the current record to its table.
+#include "Query.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "MasterLink.h"
+#include "Names.h"
+#include "RecordStatements.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace velmora::db {
+
+void Query::setState(DataSetState s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    notify(DataEvent::StateChanged);
+}
+
+std::string Query::updateTable() const
+{
+    if (readOnly_ || !active())
+        return {};
+    std::string table;
+    for (const Field* f : fields_) {
+        if (f->calculated_ || f->originTable().empty())
+            continue;
+        if (table.empty())
+            table = f->originTable();
+        else if (table != f->originTable())
+            return {};
+    }
+    return table;
+}
+
+std::vector<Field*> Query::tableFields(const std::string& table) const
+{
+    std::vector<Field*> out;
+    for (Field* f : fields_)
+        if (!f->calculated_ && f->originTable() == table)
+            out.push_back(f);
+    return out;
+}
+
+std::vector<Field*> Query::keyFields() const
+{
+    const std::string table = updateTable();
+    std::vector<Field*> keys;
+    for (const std::string& column : connection_.primaryKey(table)) {
+        Field* found = nullptr;
+        for (Field* f : fields_)
+            if (!f->calculated_ && f->originTable() == table && sameName(f->originName(), column))
+                found = f;
+        if (!found)
+            throw DbError(0, name_ + ": no se puede guardar en " + table + " porque la consulta no lee su clave '" +
+                                 column + "'");
+        keys.push_back(found);
+    }
+    if (keys.empty())  // a table without key: the row is found by every value read
+        keys = tableFields(table);
+    return keys;
+}
+
+void Query::append()
+{
+    if (!active())
+        throw DbError(0, name_ + ": la consulta está cerrada");
+    if (readOnly_)
+        throw DbError(0, name_ + ": la consulta es de sólo lectura");
+    leaveRecord();
+    const std::size_t columns = store_.columns().size();
+    buffer_.assign(columns, std::nullopt);
+    original_ = buffer_;
+    touched_.assign(columns, false);
+    previousPosition_ = cursor_;
+    const RowStore::RowId row = store_.add(buffer_);
+    view_.push_back(row);
+    cursor_ = recordCount() - 1;
+    readRow_ = row;
+    state_ = DataSetState::Insert;
+    if (link_) {
+        quiet_ = true;
+        try {
+            link_->fillDetail();
+        } catch (...) {
+            quiet_ = false;
+            view_.pop_back();
+            store_.drop(row);
+            cursor_ = previousPosition_;
+            readRow_ = currentRow();
+            buffer_.clear();
+            state_ = DataSetState::Browse;
+            throw;
+        }
+        quiet_ = false;
+    }
+    modified_ = false;
+    eof_ = bof_ = false;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::RowsChanged);
+    notify(DataEvent::RecordChanged);
+    if (afterInsert)
+        afterInsert(*this);
+}
+
+void Query::edit()
+{
+    if (!active())
+        throw DbError(0, name_ + ": la consulta está cerrada");
+    if (editing())
+        return;
+    if (readOnly_)
+        throw DbError(0, name_ + ": la consulta es de sólo lectura");
+    if (isEmpty())
+        return append();
+    buffer_ = store_.record(currentRow());
+    original_ = buffer_;
+    touched_.assign(buffer_.size(), false);
+    modified_ = false;
+    setState(DataSetState::Edit);
+}
+
+void Query::post()
+{
+    if (!editing())
+        return;
+    if (beforePost) {
+        beforePost(*this);
+        if (!editing())  // the hook discarded the record
+            return;
+    }
+    const std::string table = updateTable();
+    if (table.empty())
+        throw DbError(0, name_ + ": no se puede guardar; la consulta reúne varias tablas o es de sólo lectura",
+                      sqlText());
+    const std::vector<Field*> keys = keyFields();
+    const bool wrote = state_ == DataSetState::Insert || std::find(touched_.begin(), touched_.end(), true) != touched_.end();
+    writeRecord(table, keys);
+
+    // The row is in the table now: the record leaves editing even if reading it back fails.
+    std::exception_ptr rereadError;
+    if (wrote && !connection_.primaryKey(table).empty()) {
+        try {
+            rereadPostedRecord(table, keys);
+        } catch (...) {
+            rereadError = std::current_exception();
+        }
+    }
+    finishPost();
+    if (rereadError)
+        std::rethrow_exception(rereadError);
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Query::writeRecord(const std::string& table, const std::vector<Field*>& keys)
+{
+    const std::vector<Field*> columns = tableFields(table);
+    std::vector<ColumnValue> written;
+    for (const Field* f : columns)
+        if (touched_[f->column_])
+            written.push_back({f->originName(), buffer_[f->column_]});
+
+    if (state_ == DataSetState::Insert) {
+        connection_.execute(insertStatement(connection_, table, written));
+        const std::uint64_t id = connection_.lastInsertId();
+        if (id != 0)
+            for (const Field* f : columns)
+                if (f->autoIncrement() && !touched_[f->column_])
+                    buffer_[f->column_] = std::to_string(id);
+        return;
+    }
+    if (written.empty())
+        return;
+    std::vector<ColumnValue> where;
+    for (const Field* k : keys)
+        where.push_back({k->originName(), original_[k->column_]});
+    const bool keyless = connection_.primaryKey(table).empty();
+    const std::string statement = updateStatement(connection_, table, written, where, keyless);
+    if (connection_.execute(statement) == 0)
+        throw DbError(0, name_ + ": el registro ya no está en " + table +
+                             "; otro usuario lo ha borrado o ha cambiado su clave",
+                      statement);
+}
+
+void Query::rereadPostedRecord(const std::string& table, const std::vector<Field*>& keys)
+{
+    // Defaults, the auto-increment key and what the server's triggers computed become visible at once.
+    const std::vector<Field*> columns = tableFields(table);
+    std::vector<std::string> names;
+    for (const Field* f : columns)
+        names.push_back(f->originName());
+    std::vector<ColumnValue> where;
+    for (const Field* k : keys) {
+        if (!buffer_[k->column_])  // a key the server filled in some other way: the row cannot be found
+            return;
+        where.push_back({k->originName(), buffer_[k->column_]});
+    }
+    Result r = connection_.select(selectRowStatement(connection_, table, names, where));
+    if (!r.next())
+        return;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int c = static_cast<int>(i);
+        buffer_[columns[i]->column_] = r.isNull(c) ? Cell{} : Cell{std::string(r.text(c))};
+    }
+}
+
+void Query::finishPost()
+{
+    store_.replace(currentRow(), std::move(buffer_));
+    buffer_.clear();
+    original_.clear();
+    touched_.clear();
+    modified_ = false;
+    previousPosition_ = -1;
+    state_ = DataSetState::Browse;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::RecordChanged);
+}
+
+void Query::cancel()
+{
+    if (state_ == DataSetState::Insert) {
+        const RowStore::RowId row = currentRow();
+        view_.erase(view_.begin() + cursor_);
+        store_.drop(row);
+        cursor_ = view_.empty() ? -1 : std::clamp(previousPosition_, 0, recordCount() - 1);
+        readRow_ = currentRow();
+        buffer_.clear();
+        modified_ = false;
+        eof_ = bof_ = view_.empty();
+        state_ = DataSetState::Browse;
+        notify(DataEvent::StateChanged);
+        notify(DataEvent::RowsChanged);
+        notify(DataEvent::RecordChanged);
+    } else if (state_ == DataSetState::Edit) {
+        buffer_.clear();
+        modified_ = false;
+        state_ = DataSetState::Browse;
+        notify(DataEvent::StateChanged);
+        notify(DataEvent::RecordChanged);
+    }
+}
+
+void Query::remove()
+{
+    if (state_ == DataSetState::Insert)
+        return cancel();
+    if (!active() || isEmpty())
+        throw DbError(0, name_ + ": no hay registro que borrar");
+    if (state_ == DataSetState::Edit)
+        cancel();
+    if (beforeDelete)
+        beforeDelete(*this);
+    const std::string table = updateTable();
+    if (table.empty())
+        throw DbError(0, name_ + ": no se puede borrar; la consulta reúne varias tablas o es de sólo lectura",
+                      sqlText());
+    const std::vector<Field*> keys = keyFields();
+    leaving_.send();
+    std::vector<ColumnValue> where;
+    for (const Field* k : keys)
+        where.push_back({k->originName(), k->sqlText()});
+    const bool keyless = connection_.primaryKey(table).empty();
+    const std::string statement = deleteStatement(connection_, table, where, keyless);
+    if (connection_.execute(statement) == 0)
+        throw DbError(0, name_ + ": el registro ya no está en " + table + "; otro usuario lo ha borrado o cambiado",
+                      statement);
+    const RowStore::RowId row = currentRow();
+    view_.erase(view_.begin() + cursor_);
+    store_.drop(row);
+    cursor_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
+    readRow_ = currentRow();
+    eof_ = bof_ = view_.empty();
+    notify(DataEvent::RowsChanged);
+    notify(DataEvent::RecordChanged);
+    if (afterDelete)
+        afterDelete(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+}  // namespace velmora::db

@@ -1,0 +1,158 @@
+// Query: moving over the visible rows, bookmarks, locate, peeking at other rows.
+#include "Query.h"
+
+#include "DbError.h"
+#include "MasterLink.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace velmora::db {
+
+void Query::checkBrowseMode()
+{
+    if (!editing())
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void Query::leaveRecord()
+{
+    checkBrowseMode();
+    leaving_.send();
+}
+
+void Query::moveTo(int position)
+{
+    if (!active())
+        throw DbError(0, name_ + ": la consulta está cerrada");
+    if (!editing() && (isEmpty() || std::clamp(position, 0, recordCount() - 1) == cursor_))
+        return;
+    leaveRecord();
+    if (isEmpty())
+        return;
+    position = std::clamp(position, 0, recordCount() - 1);
+    if (position == cursor_)
+        return;
+    cursor_ = position;
+    readRow_ = currentRow();
+    notify(DataEvent::RecordChanged);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Query::first()
+{
+    moveTo(0);
+    bof_ = true;
+    eof_ = isEmpty();
+}
+
+void Query::last()
+{
+    moveTo(INT_MAX);
+    eof_ = true;
+    bof_ = isEmpty();
+}
+
+void Query::next()
+{
+    if (!active())
+        throw DbError(0, name_ + ": la consulta está cerrada");
+    if (cursor_ + 1 < recordCount()) {
+        moveTo(cursor_ + 1);
+        bof_ = false;
+        eof_ = false;
+    } else {
+        checkBrowseMode();
+        eof_ = true;
+    }
+}
+
+void Query::prior()
+{
+    if (!active())
+        throw DbError(0, name_ + ": la consulta está cerrada");
+    if (cursor_ > 0) {
+        moveTo(cursor_ - 1);
+        bof_ = false;
+        eof_ = false;
+    } else {
+        checkBrowseMode();
+        bof_ = true;
+    }
+}
+
+int Query::recNo() const
+{
+    return cursor_ + 1;
+}
+
+void Query::setRecNo(int recNo)
+{
+    moveTo(recNo - 1);
+    bof_ = eof_ = isEmpty();
+}
+
+Query::Bookmark Query::bookmark() const
+{
+    if (isEmpty())
+        throw DbError(0, name_ + ": no hay registro actual");
+    return currentRow();
+}
+
+bool Query::bookmarkValid(Bookmark b) const
+{
+    return std::find(view_.begin(), view_.end(), b) != view_.end();
+}
+
+void Query::gotoBookmark(Bookmark b)
+{
+    auto it = std::find(view_.begin(), view_.end(), b);
+    if (it == view_.end())
+        throw DbError(0, name_ + ": el registro marcado ya no está en la lista");
+    moveTo(static_cast<int>(it - view_.begin()));
+    bof_ = eof_ = false;
+}
+
+bool Query::locate(std::string_view fieldList, const std::vector<Value>& values, LocateOptions options)
+{
+    const std::vector<std::string> names = splitFieldList(fieldList);
+    if (names.empty() || names.size() != values.size())
+        throw DbError(0, name_ + ": locate con " + std::to_string(names.size()) + " campos y " +
+                             std::to_string(values.size()) + " valores");
+    std::vector<Field*> fs;
+    for (const std::string& n : names)
+        fs.push_back(&fieldByName(n));
+    checkBrowseMode();
+    int found = -1;
+    for (int p = 0; p < recordCount() && found < 0; ++p) {
+        Peek at(*this, p);
+        bool all = true;
+        for (std::size_t i = 0; i < fs.size() && all; ++i)
+            all = cellMatches(fs[i]->type(), read(*fs[i]), values[i], options);
+        if (all)
+            found = p;
+    }
+    if (found < 0)
+        return false;
+    moveTo(found);
+    bof_ = eof_ = false;
+    return true;
+}
+
+Query::Peek::Peek(Query& q, int position) : query_(q), saved_(q.readRow_)
+{
+    const bool inside = position >= 0 && position < q.recordCount();
+    query_.readRow_ = inside ? q.view_[static_cast<std::size_t>(position)] : noRow;
+}
+
+Query::Peek::~Peek()
+{
+    query_.readRow_ = saved_;
+}
+
+}  // namespace velmora::db
