@@ -42,6 +42,8 @@ MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view maste
         throw DbError(0, "El enlace maestro-detalle de " + detail.name() +
                              " no tiene los mismos campos en las dos partes");
     subscription_ = master_.changed().connect([this](DataEvent e, Field* f) {
+        if (e == DataEvent::UpdateRecord)
+            return;
         // Typing into a master field that is not part of the link leaves the detail alone.
         if (e == DataEvent::FieldChanged && f &&
             std::none_of(masterFields_.begin(), masterFields_.end(),

@@ -670,6 +670,7 @@ void Query::post()
 {
     if (!editing())
         return;
+    notify(DataEvent::UpdateRecord);
     if (beforePost)
         beforePost(*this);
     const std::string table = updateTable();

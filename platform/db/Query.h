@@ -22,8 +22,9 @@ enum class DataSetState { Inactive, Browse, Insert, Edit };
 
 // What observers of a query hear: its state changed; the current record moved; one field of the
 // current record changed; the rows themselves changed (opened, closed, sorted, filtered, added,
-// removed, posted).
-enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged };
+// removed, posted); the record is about to be posted, so controls holding typed text write it now
+// (an exception from an observer stops the post).
+enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged, UpdateRecord };
 
 struct LocateOptions {
     bool caseInsensitive = false;
