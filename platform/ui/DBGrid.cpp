@@ -497,7 +497,7 @@ void DBGrid::handleKey(QKeyEvent* event)
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!tabs_ || ctrl) {
+        if (!tabs_) {
             event->ignore();
             return;
         }
@@ -517,7 +517,7 @@ void DBGrid::handleKey(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (open && currentIndex().isValid() && model_->columnEditable(column_))
+        if (!ctrl && open && currentIndex().isValid() && model_->columnEditable(column_))
             edit(currentIndex());
         else
             event->ignore();
