@@ -86,13 +86,13 @@ db::Field* DBGrid::columnField(int column) const
 
 void DBGrid::setReadOnly(bool readOnly)
 {
-    if (readOnly && editor_) {
+    if (readOnly && editorOpen()) {
         try {
             commitEditor();
         } catch (...) {
             reportError(std::current_exception());
         }
-        if (editor_)
+        if (editorOpen())
             closeEditor(editor_, QAbstractItemDelegate::NoHint);
     }
     model_->setReadOnly(readOnly);
@@ -157,7 +157,7 @@ void DBGrid::editorCreated(QWidget* editor)
 
 void DBGrid::commitEditor()
 {
-    if (!editor_)
+    if (!editorOpen())
         return;
     itemDelegate()->setModelData(editor_, model_, currentIndex());
     if (auto error = model_->takeError())
@@ -169,6 +169,13 @@ void DBGrid::commitData(QWidget* editor)
     QTableView::commitData(editor);
     if (auto error = model_->takeError())
         reportErrorLater(this, error);
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (editor == editor_)
+        editor_.clear();
 }
 
 bool DBGrid::canAppend() const
@@ -196,8 +203,12 @@ void DBGrid::queryChanged(db::DataEvent event)
             pristineInsert_ = false;
         return;
     case db::DataEvent::StateChanged:
-        if (!q || !q->editing())
+        if (!q || !q->editing()) {
             pristineInsert_ = false;
+            // Posted or cancelled: what a cell editor still shows is no longer the row's.
+            if (editorOpen())
+                closeEditor(editor_, QAbstractItemDelegate::RevertModelCache);
+        }
         break;
     default:
         break;
@@ -285,7 +296,7 @@ bool DBGrid::moveToCell(int row, int column)
     const QModelIndex current = currentIndex();
     const int fromRow = current.isValid() ? current.row() : -1;
     try {
-        if (editor_ && (row != fromRow || column != column_))
+        if (row != fromRow || column != column_)
             commitEditor();
         if (column != column_ && onColExit)
             onColExit();
@@ -358,8 +369,7 @@ void DBGrid::tabMove(bool forward)
             moveToCell(row + 1, visible.front());
         else if (canAppend())
             callHandler([&] {
-                if (editor_)
-                    commitEditor();
+                commitEditor();
                 if (column_ != visible.front() && onColExit)
                     onColExit();
                 appendRow();

@@ -60,7 +60,7 @@ public:
 
     // The in-place editor of a cell belongs to the grid: keyboard rules treat it as the grid.
     bool isCellEditor(const QWidget* widget) const;
-    bool editorOpen() const { return !editor_.isNull(); }
+    bool editorOpen() const { return editor_ && state() == QAbstractItemView::EditingState; }
     // Writes the open cell editor's text to the field; a refused value throws.
     void commitEditor();
     bool canAppend() const;
@@ -88,6 +88,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 namespace velmora::ui {
@@ -29,6 +30,13 @@ void Screen::selectNext(bool forward)
 {
     QWidget* from = activeControl();
     focusNextControl(from ? from : const_cast<Screen*>(this), forward);
+}
+
+void Screen::destroyControls()
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete layout();
 }
 
 void Screen::showEvent(QShowEvent* event)

@@ -29,6 +29,9 @@ protected:
     virtual void FormKeyPress(KeyPress&) {}
 
     void showEvent(QShowEvent* event) override;
+    // A screen's queries are its own members and die before the base class deletes the controls:
+    // its destructor calls this first, so no control outlives the data it shows.
+    void destroyControls();
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
