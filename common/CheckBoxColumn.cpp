@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPainter>
+#include <QStyle>
 
 namespace velmora::common {
 
@@ -27,7 +28,6 @@ CheckBoxColumn::CheckBoxColumn(ui::DBGrid& grid, std::vector<std::string> flagFi
     : QObject(&grid), grid_(grid), flags_(std::move(flagFields)), box_(new QCheckBox(grid.viewport()))
 {
     box_->setFocusPolicy(Qt::NoFocus);
-    box_->setAutoFillBackground(true);
     box_->hide();
     connect(box_, &QCheckBox::clicked, this, [this] {
         ui::runReportingErrors([this] { toggle(grid_.selectedIndex()); });
@@ -94,8 +94,11 @@ void CheckBoxColumn::placeCheckBox()
         box_->hide();
         return;
     }
+    // Over the cell, its indicator where the frames of the other cells are drawn.
     const QRect cell = grid_.cellRect(column);
-    box_->setGeometry(cell);
+    const int indicator = box_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box_);
+    const int left = std::max(cell.left(), cell.center().x() - indicator / 2);
+    box_->setGeometry(QRect(left, cell.top(), cell.right() - left + 1, cell.height()));
     box_->setCheckState(stateOf(grid_.columnField(column)));
     box_->show();
     box_->raise();

@@ -23,6 +23,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     setModel(listModel_);
     auto* list = new QTableView(this);
     list->horizontalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

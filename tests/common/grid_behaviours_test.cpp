@@ -150,7 +150,8 @@ TEST_F(GridBehavioursTest, TheFocusedCheckBoxCellCarriesARealCheckBox)
     EXPECT_FALSE(box->isVisible());
     grid->setSelectedIndex(3);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->geometry(), grid->cellRect(3));
+    EXPECT_TRUE(grid->cellRect(3).contains(box->geometry()));
+    EXPECT_EQ(box->geometry().right(), grid->cellRect(3).right());
     EXPECT_EQ(box->checkState(), Qt::Checked);
     box->click();  // the same as a click on the cell
     EXPECT_EQ(c.scalar("select activo from gb_rows where id=1"), "0");

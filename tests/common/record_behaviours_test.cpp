@@ -186,6 +186,12 @@ TEST(EntryBehaviours, AListOpensAndABoxClearsWhenTheFocusArrives)
     test::press(Qt::Key_Tab);
     EXPECT_TRUE(picker->listVisible());
     picker->hidePopup();
+    QCoreApplication::processEvents();
+    start->setFocus();
+    QTest::mouseClick(picker, Qt::LeftButton);  // arriving with the mouse opens it too, and keeps it open
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picker->listVisible());
+    picker->hidePopup();
     price->setFocus();
     EXPECT_EQ(price->text(), "");
 }

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/Screen.h"
@@ -94,6 +96,34 @@ TEST(Screen, TheApplicationHookSeesKeysBeforeTheScreen)
     EXPECT_EQ(QApplication::focusWidget(), screen.second);
 }
 
+// A screen owning its data, as the record screens do.
+class DataScreen : public ui::Screen {
+public:
+    explicit DataScreen(db::Connection& c) : q(c)
+    {
+        q.setSql("select * from er_items order by id");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(grid);
+        edit->setDataSource(&ds);
+        edit->setDataField("nombre");
+        grid->setDataSource(&ds);
+    }
+    ~DataScreen() override { destroyControls(); }
+
+    db::Query q;
+    db::DataSource ds{&q};
+    ui::DBEdit* edit = new ui::DBEdit(this);
+    ui::DBGrid* grid = new ui::DBGrid(this);
+
+protected:
+    void FormShow() override
+    {
+        q.close();
+        q.open();
+    }
+};
+
 class ErrorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,6 +164,22 @@ TEST_F(ErrorTest, ADatabaseErrorInAHandlerIsShownAndTheDataStaysAsItWas)
     EXPECT_TRUE(dialogs.errors[1].contains("no_such_table"));
     EXPECT_EQ(q.state(), db::DataSetState::Browse);
     EXPECT_EQ(q.recNo(), 1);
+}
+
+TEST_F(ErrorTest, AScreenClosedWithTypingPendingLeavesTheDataAlone)
+{
+    for (int i = 0; i < 2; ++i) {
+        auto* screen = new DataScreen(c);
+        test::showActive(*screen);
+        screen->grid->setFocus();
+        screen->grid->setSelectedIndex(1);
+        type("Abandonado");
+        screen->edit->setFocus();
+        type("x");
+        delete screen;  // closed without saving: nothing is written, nothing breaks
+    }
+    EXPECT_EQ(c.scalar("select group_concat(nombre order by id) from er_items"), "Uno,Dos");
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(ErrorTest, StateAndDataHandlersHearTheirEvents)
