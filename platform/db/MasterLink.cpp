@@ -57,6 +57,8 @@ MasterLink::MasterLink(Query& detail, DataSource& master, std::string_view maste
     if (masterQuery() == &detail_)
         throw DbError(0, "La consulta " + detail.name() + " no puede seguirse a sí misma");
     changes_ = master_.changed().connect([this](DataEvent e, Field* f) {
+        if (e == DataEvent::UpdateRecord)
+            return;
         watch();
         // Typing into a master field that is not part of the link leaves the detail alone.
         if (e == DataEvent::FieldChanged && f &&

@@ -28,7 +28,9 @@ enum class DataSetState { Inactive, Browse, Insert, Edit };
 //   RowsChanged    the visible rows were replaced, reordered, added to or removed from (a grid
 //                  resets); while open it is always followed by RecordChanged;
 //   RecordChanged  the current record moved, or its values changed as a whole (posted, cancelled);
-//   FieldChanged   one field of the record being edited was assigned (the field is passed).
+//   FieldChanged   one field of the record being edited was assigned (the field is passed);
+//   UpdateRecord   the record is about to be posted or left: controls holding typed text write it
+//                  now (an exception from an observer stops the post).
 // In order, per operation:
 //   open            StateChanged RowsChanged RecordChanged
 //   close           StateChanged RowsChanged
@@ -36,13 +38,13 @@ enum class DataSetState { Inactive, Browse, Insert, Edit };
 //   moving          RecordChanged (nothing when the record does not change)
 //   append          StateChanged RowsChanged RecordChanged (link fields already pre-filled)
 //   edit            StateChanged
-//   post            StateChanged RecordChanged
+//   post            UpdateRecord StateChanged RecordChanged
 //   cancel          StateChanged RecordChanged (StateChanged RowsChanged RecordChanged after append)
 //   remove          RowsChanged RecordChanged
 // An operation that must leave the record being edited (moving, refresh, sort, filter, append, locate)
 // posts it first if modified (discards it otherwise), with those events; if the post is refused
 // nothing else happens.
-enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged };
+enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged, UpdateRecord };
 
 // A dataset over one statement on the shared connection: fetched rows, a current record, record
 // states, and posting of the current record to the one table its columns come from.

@@ -127,6 +127,9 @@ void Query::post()
 {
     if (!editing())
         return;
+    notify(DataEvent::UpdateRecord);
+    if (!editing())
+        return;
     if (beforePost) {
         beforePost(*this);
         if (!editing())  // the hook discarded the record

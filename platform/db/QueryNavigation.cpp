@@ -13,6 +13,8 @@ void Query::checkBrowseMode()
 {
     if (!editing())
         return;
+    // Text still sitting in a control counts as typed.
+    notify(DataEvent::UpdateRecord);
     if (modified_)
         post();
     else

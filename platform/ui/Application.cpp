@@ -4,6 +4,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QTimer>
+
 namespace velmora::ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -33,6 +35,26 @@ void reportError(const std::exception& error)
         return;
     }
     UserDialogs::current().showError(QString::fromUtf8(error.what()));
+}
+
+void reportError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        reportError(e);
+    } catch (...) {
+        UserDialogs::current().showError(QStringLiteral("Error inesperado"));
+    }
+}
+
+void reportErrorLater(QObject* context, std::exception_ptr error, std::function<void()> then)
+{
+    QTimer::singleShot(0, context, [error, then = std::move(then)] {
+        reportError(error);
+        if (then)
+            then();
+    });
 }
 
 bool runReportingErrors(const std::function<void()>& action)

@@ -17,6 +17,10 @@ public:
 
 // Shows what went wrong, the way the handler above does.
 void reportError(const std::exception& error);
+void reportError(std::exception_ptr error);
+// The same once the current event is over: from focus changes and painting, where a message box
+// must not open at once. `then` runs after the message (refocusing a control, say).
+void reportErrorLater(QObject* context, std::exception_ptr error, std::function<void()> then = {});
 // Runs one user action; an exception it throws is reported instead of going further.
 bool runReportingErrors(const std::function<void()>& action);
 

@@ -15,6 +15,7 @@ struct GridColumn {
     bool readOnly = false;
     bool visible = true;
     int width = 0;             // pixels; 0: fitted to the title
+    int maxLength = 0;         // characters a cell takes; 0: the field's declared size
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
 };

@@ -197,13 +197,14 @@ TEST_F(QueryTest, ObserversHearEachOperationInOrder)
         {"append", open, [](Query& q) { q.append(); }, {E::StateChanged, E::RowsChanged, E::RecordChanged}},
         {"edit", open, [](Query& q) { q.edit(); }, {E::StateChanged}},
         {"assign", [](Query& q) { q.open(); q.edit(); }, [](Query& q) { q.fieldByName("nombre").setString("z"); }, {E::FieldChanged}},
-        {"post", editing, [](Query& q) { q.post(); }, {E::StateChanged, E::RecordChanged}},
+        {"post", editing, [](Query& q) { q.post(); }, {E::UpdateRecord, E::StateChanged, E::RecordChanged}},
         {"cancel", editing, [](Query& q) { q.cancel(); }, {E::StateChanged, E::RecordChanged}},
         {"cancel append", [](Query& q) { q.open(); q.next(); q.append(); }, [](Query& q) { q.cancel(); },
          {E::StateChanged, E::RowsChanged, E::RecordChanged}},
-        {"move while editing", editing, [](Query& q) { q.next(); }, {E::StateChanged, E::RecordChanged, E::RecordChanged}},
+        {"move while editing", editing, [](Query& q) { q.next(); },
+         {E::UpdateRecord, E::StateChanged, E::RecordChanged, E::RecordChanged}},
         {"sort while editing", editing, [](Query& q) { q.sortBy("id", true); },
-         {E::StateChanged, E::RecordChanged, E::RowsChanged, E::RecordChanged}},
+         {E::UpdateRecord, E::StateChanged, E::RecordChanged, E::RowsChanged, E::RecordChanged}},
         {"remove", open, [](Query& q) { q.remove(); }, {E::RowsChanged, E::RecordChanged}},
     };
     for (const Case& t : cases) {

@@ -1,0 +1,15 @@
+#include "FreshData.h"
+
+#include "platform/db/Query.h"
+
+namespace velmora::common {
+
+void freshData(std::initializer_list<db::Query*> queries)
+{
+    for (db::Query* q : queries)
+        q->close();
+    for (db::Query* q : queries)
+        q->open();
+}
+
+}  // namespace velmora::common

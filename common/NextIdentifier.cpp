@@ -1,0 +1,20 @@
+#include "NextIdentifier.h"
+
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+
+#include <string>
+
+namespace velmora::common {
+
+long long nextIdentifier(db::Query& qaux, std::string_view table, NextIdStatement statement)
+{
+    qaux.close();
+    const std::string name(table);
+    qaux.setSql(statement == NextIdStatement::MaxPlusOne ? "select max(id)+1 from " + name
+                                                         : "select max(id+1) from " + name + " ");
+    qaux.open();
+    return qaux.field(0).asInteger();  // no rows yet: NULL, read as 0
+}
+
+}  // namespace velmora::common

@@ -1,0 +1,42 @@
+#pragma once
+
+// Qt headers first: moc parses this file and needs Qt's definitions before the standard library's.
+#include <QDialog>
+
+#include "KeyEvents.h"
+
+namespace velmora::ui {
+
+// A record screen: a modal dialog made for one opening and destroyed when it closes. It sees every
+// key before the focused control does (key preview): FormKeyDown for the key, then FormKeyPress for
+// the character it types; either may change or discard it. FormShow runs each time it is shown.
+// Enter and Escape have no meaning of their own here (no default button, no closing on Escape).
+class Screen : public QDialog {
+    Q_OBJECT
+public:
+    explicit Screen(QWidget* parent = nullptr);
+    ~Screen() override;
+
+    // The focused control of this screen, a grid's cell editor counted as its grid; nullptr when the
+    // focus is elsewhere.
+    QWidget* activeControl() const;
+    // Moves the focus on in tab order from the active control, wrapping.
+    void selectNext(bool forward = true);
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormKeyDown(KeyDown&) {}
+    virtual void FormKeyPress(KeyPress&) {}
+
+    void showEvent(QShowEvent* event) override;
+    // A screen's queries are its own members and die before the base class deletes the controls:
+    // its destructor calls this first, so no control outlives the data it shows.
+    void destroyControls();
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class KeyRouter;
+    void previewKey(KeyDown& down, QChar& typed);
+};
+
+}  // namespace velmora::ui

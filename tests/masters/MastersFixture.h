@@ -1,0 +1,77 @@
+#pragma once
+
+// Qt headers first (see platform/ui).
+#include <QAbstractItemModel>
+#include <QHeaderView>
+
+#include "common/Session.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/SystemLocale.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+
+// The data module's part the screens use, over tables made as the schema makes them (the schema
+// scripts provide them too; "if not exists" keeps whichever came first).
+class MastersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c.execute("create table if not exists empresas (id int not null primary key,"
+                  " nombre varchar(100) not null default '')");
+        c.execute("create table if not exists formas_pago (ide int not null, id int not null,"
+                  " codigo varchar(40) not null default '', descripcion varchar(200) not null default '',"
+                  " dias int not null default 0, primary key (ide, id))");
+        c.execute("create table if not exists tipos_iva (id int not null primary key,"
+                  " descripcion varchar(50) not null default '', tipo int not null default 0,"
+                  " tipo_req double not null default 0)");
+        c.execute("delete from formas_pago");
+        c.execute("delete from tipos_iva");
+        c.execute("delete from empresas");
+        c.execute("insert into empresas (id, nombre) values (1,'Zeta'),(2,'Alfa')");
+        qempresas.setSql("select * from empresas order by nombre");
+        ui::setDecimalSeparatorSource([] { return QChar(','); });
+    }
+    void TearDown() override { ui::setDecimalSeparatorSource({}); }
+
+    // The grid's column as shown, top to bottom.
+    static std::vector<std::string> shown(const ui::DBGrid& grid, int column)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            out.push_back(grid.model()->index(r, column).data().toString().toStdString());
+        return out;
+    }
+    static std::vector<std::string> titles(const ui::DBGrid& grid)
+    {
+        std::vector<std::string> out;
+        for (const ui::GridColumn& c : grid.columns())
+            out.push_back(c.caption().toStdString());
+        return out;
+    }
+    void typeInCell(ui::DBGrid& grid, int column, const QString& text)
+    {
+        grid.setFocus();
+        grid.setSelectedIndex(column);
+        type(text);
+    }
+
+    db::Connection c{TestDatabase::settings()};
+    db::Query qempresas{c, "qempresas"};
+    db::DataSource dsqempresas{&qempresas};
+    common::Session session{c, qempresas, dsqempresas};
+    RecordingDialogs dialogs;
+};
+
+}  // namespace velmora::test
