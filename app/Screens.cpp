@@ -1,13 +1,28 @@
 #include "Screens.h"
 
+#include "ScreenOpener.h"
+#include "datos.h"
+
+#include "common/Session.h"
+#include "masters/formaspago.h"
+#include "masters/tipos_impuestos.h"
+
 namespace velmora::app {
 
-// A screen joins the menu and the buttons here, with one entry of the form
-//     {Screen::Formaspago, [] { openScreen(fformaspago, dm->DBvelmora, dm->qempresas); }},
-// whose arguments are whatever the screen's constructor takes from the data module.
+namespace {
+common::Session session()
+{
+    return {dm->DBvelmora, dm->qempresas, dm->dsqempresas};
+}
+}  // namespace
+
+// A screen joins the menu and the buttons here, with one entry that opens it on the data module.
 ScreenOpeners programScreens()
 {
-    return {};
+    return {
+        {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
+        {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
+    };
 }
 
 }  // namespace velmora::app

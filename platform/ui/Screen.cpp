@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMetaObject>
 #include <QPushButton>
 
 namespace velmora::ui {
@@ -47,8 +48,10 @@ void Screen::showEvent(QShowEvent* event)
         button->setDefault(false);
     }
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        runReportingErrors([this] { FormShow(); });
+    // A screen whose data cannot be read is not left open half-empty: the error is shown and the
+    // screen closes, as when showing it fails.
+    if (!event->spontaneous() && !runReportingErrors([this] { FormShow(); }))
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void Screen::keyPressEvent(QKeyEvent* event)

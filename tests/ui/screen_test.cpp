@@ -7,12 +7,15 @@
 #include "platform/ui/Screen.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -197,3 +200,22 @@ TEST_F(ErrorTest, StateAndDataHandlersHearTheirEvents)
 }
 
 }  // namespace
+
+namespace {
+class UnreadableScreen : public ui::Screen {
+public:
+    void FormShow() override { throw db::DbError(1054, "Unknown column 'perdida' in 'field list'"); }
+};
+}  // namespace
+
+TEST_F(ErrorTest, AScreenWhoseDataCannotBeReadSaysWhyAndCloses)
+{
+    UnreadableScreen screen;
+    QTimer::singleShot(2000, &screen, &QDialog::accept);  // a screen left open would end here
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(screen.exec(), QDialog::Rejected);
+    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains("perdida"));
+}

@@ -4,9 +4,11 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora::test {
 
-// Answers every dialog at once and keeps what the program said, for as long as it lives.
+// Answers the program's message boxes and file dialogs while it lives, and remembers what they said.
 class RecordingDialogs : public ui::UserDialogs {
 public:
     RecordingDialogs() { install(this); }
@@ -17,11 +19,17 @@ public:
     bool askYesNo(const QString& text) override
     {
         questions << text;
-        return true;
+        return answer;
     }
-    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString& proposed, const QString&) override
+    {
+        proposedFiles << proposed;
+        return file;
+    }
 
-    QStringList messages, errors, questions;
+    QStringList messages, errors, questions, proposedFiles;
+    bool answer = true;
+    std::optional<QString> file;
 };
 
 }  // namespace velmora::test
