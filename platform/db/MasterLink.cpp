@@ -104,6 +104,16 @@ MasterLink::Values MasterLink::masterValues() const
     return values;
 }
 
+namespace {
+// A detail column may be written with its table ("p.idcliente") where the statement joins tables
+// that share the name; the field itself is found by the column name alone.
+std::string_view columnOf(std::string_view detailField)
+{
+    const std::size_t dot = detailField.rfind('.');
+    return dot == std::string_view::npos ? detailField : detailField.substr(dot + 1);
+}
+}  // namespace
+
 std::string MasterLink::condition() const
 {
     const Values values = masterValues();
@@ -117,7 +127,7 @@ std::string MasterLink::condition() const
         const std::string& value = (*values)[i];
         // A number compared with a numeric column goes as a number; anything else is quoted, which
         // also keeps a text column's index usable when the two sides differ in type.
-        const Field* detailField = detail_.findField(detailFields_[i]);
+        const Field* detailField = detail_.findField(columnOf(detailFields_[i]));
         const bool numeric = master->fieldByName(masterFields_[i]).isNumeric() && detailField &&
                              detailField->isNumeric() && isPlainNumber(value);
         out += detailFields_[i] + "=" + (numeric ? value : detail_.connection().quote(value));
@@ -137,7 +147,7 @@ void MasterLink::fillDetail() const
     if (!master || !master->active() || master->isEmpty())
         return;
     for (std::size_t i = 0; i < detailFields_.size(); ++i)
-        detail_.fieldByName(detailFields_[i]).setValue(master->fieldByName(masterFields_[i]).value());
+        detail_.fieldByName(columnOf(detailFields_[i])).setValue(master->fieldByName(masterFields_[i]).value());
 }
 
 void MasterLink::masterChanged()

@@ -235,3 +235,17 @@ TEST_F(LinkTest, RemovingTheMastersRecordMovesTheDetailOn)
 }
 
 }  // namespace
+
+TEST_F(LinkTest, ADetailOverAJoinNamesItsLinkColumnsWithTheirTable)
+{
+    // Both tables have ide and id: the condition must say whose, the fields keep their own names.
+    Query joined(c, "joined");
+    joined.setSql("select l.*, d.nombre from qt_lines l join qt_docs d on d.ide=l.ide and d.id=l.iddoc order by l.id");
+    joined.setMaster(dsdocs, "ide;id", "l.ide;l.iddoc");
+    docs.open();
+    joined.open();
+    EXPECT_EQ(joined.recordCount(), 2);
+    docs.next();
+    EXPECT_EQ(joined.recordCount(), 1);
+    EXPECT_EQ(joined.fieldByName("texto").asString(), "c");
+}
