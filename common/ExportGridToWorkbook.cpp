@@ -1,5 +1,8 @@
 #include "ExportGridToWorkbook.h"
 
+#include "platform/ui/DBGrid.h"
+#include "WorkbookError.h"
+
 #include "ExportProgressWindow.h"
 #include "ExportaraExcel.h"
 
@@ -43,6 +46,14 @@ std::optional<QString> exportGridToWorkbook(const std::vector<ui::GridColumn>& c
     ui::UserDialogs::current().showMessage(request.confirmationNamesFile ? request.confirmation + *fileName
                                                                          : request.confirmation);
     return fileName;
+}
+
+std::optional<QString> exportGridToWorkbook(const ui::DBGrid& grid, const WorkbookExportRequest& request)
+{
+    db::Query* dataset = grid.dataSet();
+    if (!dataset)
+        throw WorkbookError("No se puede exportar: la rejilla no tiene datos");
+    return exportGridToWorkbook(grid.columns(), *dataset, request);
 }
 
 }  // namespace velmora::common

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace velmora::ui {
+class DBGrid;
+}
+
 namespace velmora::common {
 
 // What a screen's export button asks for.
@@ -26,6 +30,8 @@ struct WorkbookExportRequest {
 // Answers the file written, or nothing when the user cancelled.
 std::optional<QString> exportGridToWorkbook(const std::vector<ui::GridColumn>& columns, db::Query& dataset,
                                             const WorkbookExportRequest& request);
+// The same for a grid's declared columns over its data source's query.
+std::optional<QString> exportGridToWorkbook(const ui::DBGrid& grid, const WorkbookExportRequest& request);
 
 // From how many cells (records × columns) an export shows its progress: about a quarter of a second.
 inline constexpr long long exportProgressFromCells = 200'000;

@@ -1,5 +1,7 @@
 #include "ExportaraExcel.h"
 
+#include "platform/ui/DBGrid.h"
+
 #include "SpreadsheetDate.h"
 #include "WorkbookError.h"
 #include "WorkbookWriter.h"
@@ -148,6 +150,15 @@ void ExportaraExcel(const QString& FileNameXLS, const QString& SheetName, const 
         progress.done(j + 1);
     }
     book.commit();
+}
+
+void ExportaraExcel(const QString& FileNameXLS, const QString& SheetName, const ui::DBGrid& DBGrid,
+                    QProgressBar* ProgressBarXls)
+{
+    db::Query* dataset = DBGrid.dataSet();
+    if (!dataset)
+        throw WorkbookError(QStringLiteral("No se puede exportar a %1: la rejilla no tiene datos").arg(FileNameXLS).toStdString());
+    ExportaraExcel(FileNameXLS, SheetName, DBGrid.columns(), *dataset, ProgressBarXls);
 }
 
 }  // namespace velmora::common

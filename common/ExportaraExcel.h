@@ -9,6 +9,10 @@
 
 class QProgressBar;
 
+namespace velmora::ui {
+class DBGrid;
+}
+
 namespace velmora::common {
 
 // Writes the rows of a grid into a new workbook under FileNameXLS (used unchanged, replaced
@@ -27,5 +31,8 @@ namespace velmora::common {
 // ProgressBarXls, when given, counts the records and is hidden again at the end.
 void ExportaraExcel(const QString& FileNameXLS, const QString& SheetName, const std::vector<ui::GridColumn>& columns,
                     db::Query& dataset, QProgressBar* ProgressBarXls = nullptr);
+// The same for a grid, shown or never shown: its declared columns over its data source's query.
+void ExportaraExcel(const QString& FileNameXLS, const QString& SheetName, const ui::DBGrid& DBGrid,
+                    QProgressBar* ProgressBarXls = nullptr);
 
 }  // namespace velmora::common

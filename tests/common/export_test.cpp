@@ -3,8 +3,10 @@
 
 #include "common/ExportaraExcel.h"
 #include "common/WorkbookError.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -399,4 +401,26 @@ TEST_F(ExportaraExcelTest, AGivenProgressBarCountsTheRecordsAndHidesAtTheEnd)
     // Hidden again when the export fails, too.
     EXPECT_THROW(ExportaraExcel(path("no/existe.xls"), "x", {column("id", "Id")}, q, &bar), common::WorkbookError);
     EXPECT_TRUE(bar.isHidden());
+}
+
+TEST_F(ExportaraExcelTest, AGridThatIsNeverShownExportsItsDeclaredColumns)
+{
+    db::Query q(c, "qalbaranesclientes");
+    q.setSql("select d.serie, l.descripcion, l.total from ex_docs d join ex_doclines l on l.iddoc = d.id order by l.id");
+    db::DataSource ds(&q);
+    ui::DBGrid gridalbaranesaexcel;
+    gridalbaranesaexcel.setColumns({column("serie", "Serie"), column("descripcion", "Artículo"), column("total", "Neto")});
+    gridalbaranesaexcel.setDataSource(&ds);
+    q.open();
+    const QString file = path("ALBARANES CLIENTES.xls");
+    ExportaraExcel(file, "ALBARANES", gridalbaranesaexcel);
+
+    const WorkbookReader book(file);
+    EXPECT_EQ(book.value(1, 2).toString(), "Artículo");
+    ASSERT_EQ(book.rowCount(), 5);
+    EXPECT_EQ(book.value(3, 2).toString(), "Caja");
+    EXPECT_EQ(book.value(3, 3).toDouble(), 21);
+
+    ui::DBGrid unbound;
+    EXPECT_THROW(ExportaraExcel(file, "ALBARANES", unbound), common::WorkbookError);
 }
