@@ -315,13 +315,19 @@ QString lineOf(const std::vector<Word>& words, int page, const QString& anchor, 
     return QStringLiteral("<%1 missing>").arg(anchor);
 }
 
-// Some line of `page` holds `text`.
+// Some line of `page` holds `text`; with a final newline, that text and nothing else.
 bool printed(const std::vector<Word>& words, int page, const QString& text)
 {
-    const QString first = text.section(u' ', 0, 0);
-    for (const Word& w : words)
-        if (w.page == page && w.text == first && area(words, page, w.yMax - 1.0, w.yMax + 1.0).contains(text))
+    const bool whole = text.endsWith(u'\n');
+    const QString wanted = whole ? text.chopped(1) : text;
+    const QString first = wanted.section(u' ', 0, 0);
+    for (const Word& w : words) {
+        if (w.page != page || w.text != first)
+            continue;
+        const QString line = area(words, page, w.yMax - 1.0, w.yMax + 1.0);
+        if (whole ? line == wanted : line.contains(wanted))
             return true;
+    }
     return false;
 }
 
@@ -366,8 +372,13 @@ TEST_F(QueryBinding, EveryDocumentShowsItsHeaderLinesTotalsAndTerms)
             EXPECT_EQ(lineOf(p.words, page, QStringLiteral("nº"), 105),
                       (t.kind->invoice ? QStringLiteral("Factura nº : ") : QStringLiteral("Albarán nº : ")) + e.number);
             EXPECT_EQ(lineOf(p.words, page, QStringLiteral("Fecha"), 105), QStringLiteral("Fecha : ") + e.date);
-            for (const QString& line : e.descriptions)
+            for (const QString& line : e.descriptions) {
                 EXPECT_TRUE(printed(p.words, page, line)) << line.toStdString();
+                // An invoice's heading line for each delivery note has no numbers: none show as 0.
+                if (line.startsWith(QStringLiteral("Albaran "))) {
+                    EXPECT_TRUE(printed(p.words, page, line + u'\n')) << line.toStdString();
+                }
+            }
             // The totals row: gross, commercial, prompt-payment and total discounts, base, VAT,
             // nothing for RE, total; gross less the discounts is the base.
             EXPECT_EQ(lineOf(p.words, page, e.total), QStringList({e.gross, e.commercial, e.promptPayment, e.discounts, e.net,
