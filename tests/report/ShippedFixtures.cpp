@@ -36,7 +36,7 @@ std::vector<LineSpec> manyLines(int count)
     return out;
 }
 
-ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& specs)
+ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& specs, const QString& notes)
 {
     const QString kind = invoice ? QStringLiteral("factura") : QStringLiteral("albaran");
     const QString docKey = invoice ? QStringLiteral("idfactura") : QStringLiteral("idalbaran");
@@ -81,7 +81,7 @@ ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& specs
                         QStringLiteral("Distribuciones Levante, S.A."), QStringLiteral("España"), QStringLiteral("Almacén central"),
                         QStringLiteral("Pol. Ind. Saprelorca, nave 4"), QStringLiteral("Lorca"), QStringLiteral("30817"),
                         QStringLiteral("Murcia"), QStringLiteral("España"), d.net, cents(d.net + d.vatTotal), 0, QString(),
-                        0.0, 0.0, 0.0, 0.0, d.vatTotal, QStringLiteral("Descargar en muelle 3 antes de las 8:00.")});
+                        0.0, 0.0, 0.0, 0.0, d.vatTotal, notes.isEmpty() ? QStringLiteral("Descargar en muelle 3 antes de las 8:00.") : notes});
 
     d.vat = std::make_unique<MemoryDataSet>(
         QStringLiteral("inf") + kind + QStringLiteral("ivas"),

@@ -28,7 +28,8 @@ struct ShippedDocument {
 };
 
 // `invoice` chooses the data set names (inffactura… or infalbaran…).
-ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& lines);
+// `notes` replaces the document's short observations when given.
+ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& lines, const QString& notes = {});
 std::vector<LineSpec> threeLines();
 std::vector<LineSpec> manyLines(int count);
 

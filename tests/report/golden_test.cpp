@@ -34,9 +34,9 @@ struct Printed {
     std::vector<Word> words;
 };
 
-Printed print(bool invoice, const std::vector<LineSpec>& lines, const QString& pdfPath)
+Printed print(bool invoice, const std::vector<LineSpec>& lines, const QString& pdfPath, const QString& notes = {})
 {
-    ShippedDocument d = shippedDocument(invoice, lines);
+    ShippedDocument d = shippedDocument(invoice, lines, notes);
     Report r = Report::fromFile(repoDir() + (invoice ? "/reports/imp_factura.fr3" : "/reports/imp_albaran.fr3"));
     r.setDataSet(*d.document);
     r.setDataSet(*d.lines);
@@ -201,6 +201,51 @@ TEST_F(ShippedTemplates, LongInvoiceContinuesWithHeadingsFootersAndEveryLineOnce
     ASSERT_EQ(sums.size(), 1u);
     EXPECT_EQ(rowOf(p.words, sums[0]).mid(0, 4),
               QStringList({QStringLiteral("BULTOS:"), QStringLiteral("90"), QStringLiteral("CANTIDAD:"), QStringLiteral("2.430,00")}));
+}
+
+// The longest texts the documents hold (a 100-character description, 500 characters of
+// observations) wrap within their boxes and push what follows down instead of being cut.
+TEST_F(ShippedTemplates, LongDescriptionsAndObservationsPrintWhole)
+{
+    const QString description = QStringLiteral("Tomate cherry pera rama ecológico categoría extra calibre 25-30 en bandeja de 250 g x 12 uds.");
+    const QString notes = QStringLiteral("Entregar en el almacén de la calle del Puerto. ").repeated(10).trimmed();
+    std::vector<LineSpec> lines = threeLines();
+    lines.insert(lines.begin() + 1, {description, 7, 30, 2.10, 10});
+    const Printed p = print(true, lines, pdf("long-texts.pdf"), notes);
+    ASSERT_EQ(p.doc.pages.size(), 1u);
+
+    auto printedOnce = [&](const QString& text, const Column& column) {
+        std::vector<const Word*> words;
+        for (const Word& w : p.words)
+            words.push_back(&w);
+        // The text's words in reading order somewhere on the page, each inside the column.
+        const QStringList wanted = text.split(u' ', Qt::SkipEmptyParts);
+        for (size_t start = 0; start + wanted.size() <= words.size(); ++start) {
+            bool all = true;
+            for (qsizetype k = 0; k < wanted.size() && all; ++k)
+                all = words[start + k]->text == wanted[k] && column.holds(*words[start + k]);
+            if (all)
+                return std::make_pair(words[start], words[start + wanted.size() - 1]);
+        }
+        return std::make_pair<const Word*, const Word*>(nullptr, nullptr);
+    };
+    const auto [descFirst, descLast] = printedOnce(description, kDescription);
+    ASSERT_TRUE(descFirst) << "description cut or outside its column";
+    EXPECT_GT(descLast->yMin, descFirst->yMax) << "a long description wraps onto a second line";
+    const auto amount = find(p.words, QStringLiteral("63,00"));  // centred on the row's height
+    ASSERT_EQ(amount.size(), 1u);
+    EXPECT_TRUE(kAmount.holds(amount[0]));
+    EXPECT_GT(amount[0].yMin, descFirst->yMin);
+    EXPECT_LT(amount[0].yMax, descLast->yMax);
+    const auto pepper = find(p.words, QStringLiteral("Pimiento"));
+    ASSERT_EQ(pepper.size(), 1u);
+    EXPECT_GT(pepper[0].yMin, descLast->yMax) << "the next line starts below the wrapped one";
+
+    const auto [notesFirst, notesLast] = printedOnce(notes, Column{0, 190});
+    ASSERT_TRUE(notesFirst) << "observations cut";
+    const auto heading = find(p.words, QStringLiteral("Importe"));
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_GT(heading[0].yMin, notesLast->yMax + 3) << "the lines' heading row comes below the observations";
 }
 
 // Renders the first page as people see it; VELMORA_UPDATE_GOLDEN=1 rewrites the checked-in images.
