@@ -47,6 +47,7 @@ Tfformaspago::Tfformaspago(common::Session session, QWidget* parent)
     ui::onClick(btAmodificar, [this] { btAmodificarClick(); });
     ui::onClick(btAguardar, [this] { btAguardarClick(); });
     ui::onClick(btAcancelar, [this] { btAcancelarClick(); });
+    qformaspago.afterInsert = [this](db::Query&) { qformaspagoAfterInsert(); };
     stateChange_ = ui::onStateChange(dsqformaspago, [this] { dsqformaspagoStateChange(); });
     dsqformaspagoStateChange();
     fformaspago = this;
@@ -73,6 +74,13 @@ void Tfformaspago::btAnuevoClick()
     qformaspago.fieldByName("ide").setInteger(common::companyInUse(session_.qempresas));
     DBGrid3->setFocus();
     qformaspago.fieldByName("id").setInteger(id);
+}
+
+// A method added by moving below the last row, or by "Editar" on an empty list, belongs to the
+// company in use just as one added by "Nuevo", not to the column's default company.
+void Tfformaspago::qformaspagoAfterInsert()
+{
+    qformaspago.fieldByName("ide").setInteger(common::companyInUse(session_.qempresas));
 }
 
 void Tfformaspago::btAmodificarClick()

@@ -45,6 +45,7 @@ protected:
 
 private:
     void dsqformaspagoStateChange();
+    void qformaspagoAfterInsert();
 
     common::Session session_;
     db::Subscription stateChange_;

@@ -77,6 +77,18 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::FocusOut) {
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || (now != editor && !editor->isAncestorOf(now))) {
+            try {
+                grid_.commitEditor();
+            } catch (...) {
+                // Focus leaving (to a button, to an error box) must not close the cell and lose what
+                // was typed: the refused text stays to be put right, and saving the row says why.
+                return false;
+            }
+        }
+    }
     if (editor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

@@ -2,6 +2,8 @@
 
 #include "masters/formaspago.h"
 
+#include <QLineEdit>
+
 using namespace velmora;
 using masters::Tfformaspago;
 using test::press;
@@ -101,6 +103,39 @@ TEST_F(FormaspagoTest, GuardarMakesTheMethodTheCompanyInUsesAndMovingAwayKeepsIt
     typeInCell(*screen.DBGrid3, 3, "45");
     press(Qt::Key_Up);
     EXPECT_EQ(row(1, 5), "D|Domiciliado|45");
+}
+
+TEST_F(FormaspagoTest, ARowAddedBelowTheLastBelongsToTheCompanyInUse)
+{
+    Tfformaspago screen(session);
+    test::showActive(screen);
+    screen.qformaspago.last();
+    typeInCell(*screen.DBGrid3, 0, "");
+    press(Qt::Key_Down);  // a new row, no "Nuevo"
+    type("8");
+    press(Qt::Key_Tab);
+    type("g");
+    press(Qt::Key_Up);
+    EXPECT_EQ(row(2, 8), "G||0");  // Alfa, first by name
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FormaspagoTest, ARefusedValueKeepsWhatWasTypedAndGuardarSavesNothing)
+{
+    Tfformaspago screen(session);
+    test::showActive(screen);
+    typeInCell(*screen.DBGrid3, 2, "nuevo nombre");
+    press(Qt::Key_Tab);
+    type("3-");
+    QTest::mouseClick(screen.btAguardar, Qt::LeftButton);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains("dias")) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(screen.qformaspago.state(), db::DataSetState::Edit);
+    EXPECT_EQ(row(1, 2), "A|Contado|0");
+    ASSERT_TRUE(screen.DBGrid3->editorOpen());
+    EXPECT_EQ(screen.DBGrid3->viewport()->findChild<QLineEdit*>()->text(), "3-");
+    screen.btAcancelar->click();
+    EXPECT_EQ(row(1, 2), "A|Contado|0");
 }
 
 TEST_F(FormaspagoTest, EditarAndCancelarFollowTheStateTable)

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "TestDatabase.h"
 
@@ -139,6 +140,32 @@ TEST_F(GridTest, ARefusedRowKeepsTheGridOnItWithItsValues)
     type("4");
     press(Qt::Key_Up);
     EXPECT_EQ(c.scalar("select codigo from gt_items where id=4"), "Repetido");
+}
+
+TEST_F(GridTest, ARefusedValueStaysInItsCellWhenTheFocusLeavesAndStopsTheSave)
+{
+    grid->setSelectedIndex(2);
+    type("Cambiado");
+    press(Qt::Key_Tab);
+    type("1-");  // not a number, though each character may be part of one
+    after->setFocus();  // as a click on "Guardar" takes it
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->editorOpen());
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1-");
+    EXPECT_TRUE(dialogs.errors.empty());  // said once, when the row is saved
+
+    EXPECT_THROW(q.post(), db::DbError);
+    EXPECT_EQ(q.state(), db::DataSetState::Edit);
+    EXPECT_EQ(c.scalar("select concat(descripcion,'|',precio) from gt_items where id=1"), "Uno|1.5");
+
+    editor->setFocus();
+    editor->selectAll();
+    type("2,5");
+    press(Qt::Key_Down);
+    EXPECT_EQ(c.scalar("select concat(descripcion,'|',precio) from gt_items where id=1"), "Cambiado|2.5");
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(GridTest, CellsRefuseWhatTheirFieldCannotHold)
