@@ -4,6 +4,8 @@
 
 #include <mysql.h>
 
+#include <string_view>
+
 namespace velmora::db {
 
 Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
@@ -22,8 +24,18 @@ Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
         mysql_ = nullptr;
         throw error;
     }
-    // Bad values are refused instead of silently mangled; grouped statements with bare columns run.
-    execute("set session sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+    try {
+        // Bad values are refused instead of silently mangled; grouped statements with bare columns run.
+        execute("set session sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+    } catch (...) {
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        throw;
+    }
+    // The server's own messages reach the user, so they should be in the user's language. A server
+    // that cannot say them in Spanish still works and says them in its own.
+    constexpr std::string_view spanish = "set session lc_messages='es_ES'";
+    mysql_real_query(mysql_, spanish.data(), spanish.size());
 }
 
 Connection::~Connection()

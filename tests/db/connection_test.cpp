@@ -40,6 +40,20 @@ TEST(Connection, ErrorsCarryNumberMessageAndStatement)
     }
 }
 
+TEST(Connection, TheServerSpeaksToTheUserInSpanish)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create temporary table dup (id int primary key)");
+    c.execute("insert into dup values (1)");
+    try {
+        c.execute("insert into dup values (1)");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), 1062u);
+        EXPECT_NE(e.serverMessage().find("Entrada duplicada"), std::string::npos) << e.serverMessage();
+    }
+}
+
 TEST(Connection, StrictModeRefusesBadValues)
 {
     Connection c(velmora::test::TestDatabase::settings());

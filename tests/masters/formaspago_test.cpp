@@ -175,7 +175,7 @@ TEST_F(FormaspagoTest, ARefusedRowShowsTheErrorAndStaysAsTyped)
     type("X");
     screen.btAguardar->click();
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("Duplicate")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("(1062)")) << dialogs.errors[0].toStdString();
     EXPECT_EQ(screen.qformaspago.state(), db::DataSetState::Insert);
     EXPECT_EQ(screen.qformaspago.fieldByName("id").asInteger(), 3);
     EXPECT_EQ(screen.qformaspago.fieldByName("codigo").asString(), "X");

@@ -132,7 +132,7 @@ TEST_F(GridTest, ARefusedRowKeepsTheGridOnItWithItsValues)
     type("Repetido");
     press(Qt::Key_Up);
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("Duplicate")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("(1062)")) << dialogs.errors[0].toStdString();
     EXPECT_EQ(q.state(), db::DataSetState::Insert);
     EXPECT_EQ(grid->currentIndex().row(), 3);
     EXPECT_EQ(q.fieldByName("codigo").asString(), "Repetido");

@@ -158,7 +158,7 @@ TEST_F(ErrorTest, ADatabaseErrorInAHandlerIsShownAndTheDataStaysAsItWas)
     q.fieldByName("nombre").setString("Repetido");
     guardar.click();
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("Duplicate"));
+    EXPECT_TRUE(dialogs.errors[0].contains("(1062)"));
     EXPECT_EQ(q.state(), db::DataSetState::Insert);
     EXPECT_EQ(q.fieldByName("nombre").asString(), "Repetido");
     q.cancel();
