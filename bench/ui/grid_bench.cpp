@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -55,6 +56,24 @@ void paint(QWidget& w)
     benchmark::DoNotOptimize(w.grab());
 }
 
+// Milliseconds per step, averaged over the iterations, so a poor ratio shows which step it comes from.
+class Steps {
+public:
+    explicit Steps(benchmark::State& state) : state_(state) {}
+    void start() { timer_.start(); }
+    void lap(const char* step)
+    {
+        benchmark::Counter& c = state_.counters[step];
+        c.value += static_cast<double>(timer_.nsecsElapsed()) / 1e6;
+        c.flags = benchmark::Counter::kAvgIterations;
+        timer_.start();
+    }
+
+private:
+    benchmark::State& state_;
+    QElapsedTimer timer_;
+};
+
 void pressCtrlEnd(QWidget& w)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
@@ -73,7 +92,9 @@ void Grid200k(benchmark::State& state)
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
         declared.push_back(g);
     }
+    Steps steps(state);
     for (auto _ : state) {
+        steps.start();
         db::Query q(c, "facturas");
         q.setSql("select * from " + s.table());
         db::DataSource ds(&q);
@@ -82,14 +103,18 @@ void Grid200k(benchmark::State& state)
         grid->setDataSource(&ds);
         grid->resize(screenSize);
         q.open();
+        steps.lap("open_ms");
         grid->show();
         paint(*grid);
+        steps.lap("paint_ms");
         pressCtrlEnd(*grid);
         paint(*grid);
+        steps.lap("last_ms");
         const bool atLast = q.recNo() == q.recordCount();
         q.sortBy(columns[sortColumn].field, true);  // the title click's sort
         q.first();
         paint(*grid);
+        steps.lap("sort_ms");
         if (q.recordCount() != s.rows || !atLast || grid->currentIndex().row() != 0)
             state.SkipWithError("the grid did not show the table, reach its last row or sort it");
     }
@@ -100,7 +125,9 @@ void Grid200k_baseline(benchmark::State& state)
 {
     const GridScale s = gridScale();
     RawMysql m(gridSettings());
+    Steps steps(state);
     for (auto _ : state) {
+        steps.start();
         MYSQL_RES* res = m.storeResult("select * from " + s.table());
         const unsigned int count = mysql_num_fields(res);
         const MYSQL_FIELD* fields = mysql_fetch_fields(res);
@@ -114,6 +141,7 @@ void Grid200k_baseline(benchmark::State& state)
             right.push_back(col.right);
         }
         RawTableModel model(res, shown, right);
+        steps.lap("open_ms");
         auto view = std::make_unique<QTableView>();
         view->setModel(&model);
         view->setWordWrap(false);
@@ -125,13 +153,16 @@ void Grid200k_baseline(benchmark::State& state)
         view->setCurrentIndex(model.index(0, 0));
         view->show();
         paint(*view);
+        steps.lap("paint_ms");
         pressCtrlEnd(*view);
         paint(*view);
+        steps.lap("last_ms");
         const bool atLast = view->currentIndex().row() == model.rowCount() - 1;
         model.sortNumeric(sortColumn);
         view->setCurrentIndex(model.index(0, view->currentIndex().column()));
         view->scrollTo(view->currentIndex());
         paint(*view);
+        steps.lap("sort_ms");
         if (model.rowCount() != s.rows || !atLast)
             state.SkipWithError("the view did not show the table or reach its last row");
         view.reset();
