@@ -37,7 +37,10 @@ std::string SearchBox::clause(const db::Connection& connection, const std::vecto
 {
     if (!changed_)
         return showAll_ ? std::string() : std::string(" where activo=1 ");
-    const std::string pattern = connection.quote("%" + likeLiteral(text_.toStdString()) + "%");
+    std::string literal = likeLiteral(text_.toStdString());
+    literal.insert(literal.begin(), '%');
+    literal.push_back('%');
+    const std::string pattern = connection.quote(literal);
     std::string conditions;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i)
