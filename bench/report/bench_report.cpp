@@ -31,8 +31,8 @@ struct Invoice {
                             QStringLiteral("direccion"), QStringLiteral("poblacion"), QStringLiteral("provincia"),
                             QStringLiteral("codpost"), QStringLiteral("fecha"), QStringLiteral("nomcliente"),
                             QStringLiteral("paiscliente"), QStringLiteral("neto"), QStringLiteral("total"),
-                            QStringLiteral("descuento_com"), QStringLiteral("descuento_pp"), QStringLiteral("descuento_total"),
-                            QStringLiteral("totaliva"), QStringLiteral("observaciones")}};
+                            QStringLiteral("descuento_lin"), QStringLiteral("descuento_com"), QStringLiteral("descuento_pp"),
+                            QStringLiteral("descuento_total"), QStringLiteral("totaliva"), QStringLiteral("observaciones")}};
     MemoryDataSet lines{QStringLiteral("infdetallefactura"),
                         {QStringLiteral("bultos"), QStringLiteral("descripcion"), QStringLiteral("cantidad"),
                          QStringLiteral("precio"), QStringLiteral("total")}};
@@ -48,7 +48,7 @@ struct Invoice {
         }
         document.addRow({QStringLiteral("A"), 4711, 430, QStringLiteral("B73456789"), QStringLiteral("Avda. de la Estación, 12"),
                          QStringLiteral("Lorca"), QStringLiteral("Murcia"), QStringLiteral("30800"), QDate(2024, 3, 15),
-                         QStringLiteral("Distribuciones Levante, S.A."), QStringLiteral("España"), net, net * 1.1, 0.0, 0.0, 0.0,
+                         QStringLiteral("Distribuciones Levante, S.A."), QStringLiteral("España"), net, net * 1.1, 0.0, 0.0, 0.0, 0.0,
                          net * 0.1, QString()});
         vat.addRow({net, 10, net * 0.1});
     }
