@@ -67,11 +67,8 @@ void Tfformaspago::FormShow()
 
 void Tfformaspago::btAnuevoClick()
 {
-    if (!session_.qempresas.active())
-        session_.qempresas.open();
     const long long id = common::nextIdentifier(qaux, "formas_pago");
-    qformaspago.append();
-    qformaspago.fieldByName("ide").setInteger(common::companyInUse(session_.qempresas));
+    qformaspago.append();  // qformaspagoAfterInsert stamps the company in use
     DBGrid3->setFocus();
     qformaspago.fieldByName("id").setInteger(id);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 
 #include <QTimer>
+#include <QWidget>
 
 namespace velmora::ui {
 
@@ -55,6 +56,17 @@ void reportErrorLater(QObject* context, std::exception_ptr error, std::function<
         if (then)
             then();
     });
+}
+
+bool writeOnLeaving(QWidget* control, const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (...) {
+        reportErrorLater(control, std::current_exception(), [control] { control->setFocus(); });
+    }
+    return false;
 }
 
 bool runReportingErrors(const std::function<void()>& action)

@@ -165,15 +165,8 @@ void DBEdit::focusInEvent(QFocusEvent* event)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (pending_) {
-        try {
-            updateRecord();
-        } catch (...) {
-            // Shown once focus has settled; the text stays so the user can mend it.
-            reportErrorLater(this, std::current_exception(), [this] { setFocus(); });
-            return;
-        }
-    }
+    if (pending_ && !writeOnLeaving(this, [this] { updateRecord(); }))
+        return;
     if (!pending_ && field())
         setText(fieldText());
     if (onExit)

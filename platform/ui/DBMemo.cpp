@@ -127,14 +127,8 @@ void DBMemo::focusInEvent(QFocusEvent* event)
 void DBMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (pending_) {
-        try {
-            updateRecord();
-        } catch (...) {
-            reportErrorLater(this, std::current_exception(), [this] { setFocus(); });
-            return;
-        }
-    }
+    if (pending_ && !writeOnLeaving(this, [this] { updateRecord(); }))
+        return;
     if (onExit)
         runReportingErrors(onExit);
 }
