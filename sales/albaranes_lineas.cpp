@@ -1,0 +1,102 @@
+// The delivery-note screen: the lines, their amounts and the article looked up for them.
+#include "albaranes.h"
+
+#include "platform/ui/UserDialogs.h"
+
+#include "platform/db/Field.h"
+
+namespace velmora::sales {
+
+// Amounts are stored unrounded; an empty quantity or price counts as 0.
+void Tfalbaranes::albaranesdetalleBeforePost()
+{
+    db::Query& l = albaranesdetalle;
+    if (l.fieldByName("tipoiva").isNull())
+        l.fieldByName("tipoiva").setInteger(0);
+    if (l.fieldByName("descuento").isNull())
+        l.fieldByName("descuento").setInteger(0);
+    l.fieldByName("serie").setString(albaranes.fieldByName("serie").asString());
+    const double base = l.fieldByName("cantidad").asFloat() * l.fieldByName("precio").asFloat();
+    const double totaldescuento = l.fieldByName("descuento").asFloat() / 100 * base;
+    const double total = base - totaldescuento;
+    l.fieldByName("base").setFloat(base);
+    l.fieldByName("totaldescuento").setFloat(totaldescuento);
+    l.fieldByName("total").setFloat(total);
+    l.fieldByName("iva").setFloat(l.fieldByName("tipoiva").asFloat() / 100 * total);
+}
+
+// The database keeps the note's totals and VAT rows: show its figures. Only the note's own row is
+// read again, not the whole list; a note being edited gets them when it is saved or cancelled.
+void Tfalbaranes::albaranesdetalleAfterPost()
+{
+    qalbaranesiva.refresh();
+    albaranes.refreshRecord();
+}
+
+void Tfalbaranes::albaranesdetalleAfterDelete()
+{
+    albaranesdetalleAfterPost();
+}
+
+void Tfalbaranes::Button4Click()
+{
+    if (!albaranesdetalle.active() || albaranesdetalle.isEmpty())
+        return;
+    albaranesdetalle.remove();
+    albaranesdetalle.refresh();
+    qalbaranesiva.refresh();
+}
+
+void Tfalbaranes::qarticulosBeforeOpen()
+{
+    buildArticleStatement();
+}
+
+// Leaving "Referencia": the first active billable article whose description or code holds the
+// typed text fills the description and the VAT rate (0 for a customer exempt from VAT). The code
+// stays as typed.
+void Tfalbaranes::DBGrid2ColExit()
+{
+    if (DBGrid2->selectedIndex() != 0 || !albaranesdetalle.editing())
+        return;
+    filtro = albaranesdetalle.fieldByName("idarticulo").asString();
+    qarticulos.close();
+    qarticulos.open();
+    if (qarticulos.isEmpty())
+        return;
+    albaranesdetalle.fieldByName("descripcion").setString(qarticulos.fieldByName("descripcion").asString());
+    const bool exento = !qclientes.isEmpty() && qclientes.fieldByName("exento_iva").asInteger() != 0;
+    if (exento)
+        albaranesdetalle.fieldByName("tipoiva").setInteger(0);
+    else if (!qtipos_iva.isEmpty())
+        albaranesdetalle.fieldByName("tipoiva").setValue(qtipos_iva.fieldByName("tipo").value());
+    else
+        albaranesdetalle.fieldByName("tipoiva").setNull();
+}
+
+void Tfalbaranes::DBGrid2KeyDown(ui::KeyDown& key)
+{
+    if (key.key != Qt::Key_F4)
+        return;
+    // The article search dialog comes with the articles screen.
+    ui::UserDialogs::current().showMessage(QStringLiteral("La búsqueda de artículos aún no está disponible."));
+}
+
+void Tfalbaranes::Button1Click()
+{
+    ui::UserDialogs::current().showMessage(QStringLiteral("Actualizar Precio aún no está disponible en esta versión."));
+}
+
+void Tfalbaranes::Button2Click()
+{
+    ui::UserDialogs::current().showMessage(
+        QStringLiteral("Añadir linea comisión aún no está disponible en esta versión."));
+}
+
+void Tfalbaranes::Button5Click()
+{
+    ui::UserDialogs::current().showMessage(
+        QStringLiteral("Añadir linea transporte aún no está disponible en esta versión."));
+}
+
+}  // namespace velmora::sales
