@@ -1,6 +1,7 @@
 // The delivery-note screen: the lines, their amounts and the article looked up for them.
 #include "albaranes.h"
 
+#include "masters/buscararticulos.h"
 #include "platform/ui/UserDialogs.h"
 
 #include "platform/db/Field.h"
@@ -74,12 +75,15 @@ void Tfalbaranes::DBGrid2ColExit()
         albaranesdetalle.fieldByName("tipoiva").setNull();
 }
 
+// F4: the article chosen in the search dialog goes into the line with its VAT type's rate (the
+// customer's exemption is not asked here).
 void Tfalbaranes::DBGrid2KeyDown(ui::KeyDown& key)
 {
-    if (key.key != Qt::Key_F4)
+    if (key.key != Qt::Key_F4 || !albaranesdetalle.active())
         return;
-    // The article search dialog comes with the articles screen.
-    ui::UserDialogs::current().showMessage(QStringLiteral("La búsqueda de artículos aún no está disponible."));
+    if (albaranesdetalle.isEmpty())
+        albaranesdetalle.append();
+    masters::chooseArticleIntoLine(session.connection, albaranesdetalle, this);
 }
 
 void Tfalbaranes::Button1Click()

@@ -1,6 +1,10 @@
 #include "NotesFixture.h"
 
+#include "masters/buscararticulos.h"
+
 #include "platform/db/Field.h"
+
+#include <QTimer>
 
 using namespace velmora;
 using sales::Tfalbaranes;
@@ -90,6 +94,40 @@ TEST_F(NoteLinesTest, InactiveArticlesAreNotLookedUp)
     test::showActive(screen);
     typeLine(screen, "X12", "1", "1", "");
     EXPECT_EQ(lastLine(), "X12||A|1|1|0|0|1|0|1|0");
+}
+
+}  // namespace
+
+namespace {
+
+// F4 in the lines grid: the search dialog opens on the line's code; whatever article is current
+// when it closes, by "Aceptar" or by its close box, goes into the line with its VAT type's rate,
+// also for a customer exempt from VAT.
+TEST_F(NoteLinesTest, F4CopiesTheSearchDialogsArticleIntoTheLine)
+{
+    Tfalbaranes screen(session);
+    test::showActive(screen);
+    screen.btaanterior->click();  // A/14, the exempt customer
+    typeInCell(*screen.DBGrid2, 0, "B5");
+    press(Qt::Key_Tab);  // the typed code: the customer is exempt
+    EXPECT_EQ(screen.albaranesdetalle.fieldByName("tipoiva").asInteger(), 0);
+    QString searched;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(masters::fbuscararticulos, nullptr);
+        searched = masters::fbuscararticulos->Edit1->text();
+        masters::fbuscararticulos->close();  // the close box: no choice made
+    });
+    press(Qt::Key_F4);
+    test::showActive(screen);  // back from the dialog, as a window manager does
+    EXPECT_EQ(searched, "B5");
+    EXPECT_EQ(screen.albaranesdetalle.fieldByName("idarticulo").asString(), "B5");
+    EXPECT_EQ(screen.albaranesdetalle.fieldByName("descripcion").asString(), "Agua 12");
+    EXPECT_EQ(screen.albaranesdetalle.fieldByName("tipoiva").asInteger(), 21);
+    typeInCell(*screen.DBGrid2, 5, "2");
+    typeInCell(*screen.DBGrid2, 6, "1");
+    press(Qt::Key_Down);
+    EXPECT_EQ(lastLine(), "B5|Agua 12|A|2|1|0|21|2|0|2|0.42");
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
 }  // namespace
