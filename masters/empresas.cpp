@@ -117,6 +117,11 @@ void Tfempresas::bindControls()
         picker->setListField("codigo;descripcion");
     }
 
+    const auto documento = [](const char* field, const QString& title) {
+        ui::GridColumn c{field, title};
+        c.width = 160;
+        return c;
+    };
     ui::GridColumn inicio{"fechainicio", QStringLiteral("F.Inicio"), QStringLiteral("dd/mm/yy")};
     ui::GridColumn fin{"fechafin", QStringLiteral("f. Fin"), QStringLiteral("dd/mm/yy")};
     DBGrid56->setColumns({
@@ -125,8 +130,8 @@ void Tfempresas::bindControls()
         fin,
         {"num_albaran", QStringLiteral("Sig. Alba."), {}, Qt::AlignRight | Qt::AlignVCenter},
         {"num_factura", QStringLiteral("Sig. Fact."), {}, Qt::AlignRight | Qt::AlignVCenter},
-        {"imp_albaran", QStringLiteral("Doc.Albaran")},
-        {"imp_factura", QStringLiteral("Doc.Factura")},
+        documento("imp_albaran", QStringLiteral("Doc.Albaran")),
+        documento("imp_factura", QStringLiteral("Doc.Factura")),
         {"activo", QStringLiteral("Por defecto"), {}, Qt::AlignCenter},
     });
     DBGrid56->setDataSource(&dstseries);
