@@ -65,13 +65,13 @@ Tfempresas::Tfempresas(common::Session s, QWidget* parent) : EmpresasData(s), ui
     Panel150->setEnabled(false);
     for (QWidget* w : {beguardar, becancelar, btSNguardar, BTSNCANCELAR})
         w->setEnabled(false);
-    fempresas = this;
+    masters::fempresas = this;
 }
 
 Tfempresas::~Tfempresas()
 {
-    if (fempresas == this)
-        fempresas = nullptr;
+    if (masters::fempresas == this)
+        masters::fempresas = nullptr;
     destroyControls();
 }
 

@@ -35,7 +35,7 @@ struct EmpresasData {
 
 // "Datos de empresas": the companies sharing the database, the choice of the company in use, and
 // each company's numbering series.
-class Tfempresas : public EmpresasData, public ui::Screen, public ::Ui::Tfempresas {
+class Tfempresas : public EmpresasData, public ui::Screen, public ::Ui::fempresas {
 public:
     explicit Tfempresas(common::Session session, QWidget* parent = nullptr);
     ~Tfempresas() override;

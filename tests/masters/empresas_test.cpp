@@ -38,6 +38,7 @@ protected:
     }
     void clickCell(ui::DBGrid& grid, int row, int column)
     {
+        grid.scrollTo(grid.model()->index(row, column));
         const QRect cell = grid.visualRect(grid.model()->index(row, column));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
         QCoreApplication::processEvents();
