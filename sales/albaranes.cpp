@@ -4,6 +4,7 @@
 #include "CostSpreading.h"
 #include "NoteNumbering.h"
 
+#include "common/BoxClearsOnEntry.h"
 #include "common/FormKeyHandling.h"
 #include "common/GridEnterKey.h"
 #include "common/ListOpensOnEntry.h"
@@ -333,6 +334,7 @@ void Tfalbaranes::connectHandlers()
     common::listOpensOnEntry(*comboclientes);
     common::listOpensOnEntry(*combodestinos);
     common::listOpensOnEntry(*comboformapago);
+    common::boxClearsOnEntry(*Edit1);
     DBGrid2->onColExit = [this] { DBGrid2ColExit(); };
     DBGrid2->onKeyDown = [this](ui::KeyDown& key) { DBGrid2KeyDown(key); };
 

@@ -56,6 +56,21 @@ TEST_F(NotesTest, OpensOnTheNotesOfTheFirstSeriesHighestFirst)
     EXPECT_EQ(screen.albaranes.fieldByName("serie").asString(), "B");
 }
 
+// As the customer screen opens one note: a record filter on top of the list of one series.
+TEST_F(NotesTest, ANoteFilteredForAndNotInTheFirstSeriesIsNotShownUntilItsSeriesIsChosen)
+{
+    Tfalbaranes screen(session);
+    screen.albaranes.setFilter("id=4and idempresa=1 and idcliente=1 and serie='B'");
+    screen.albaranes.setFiltered(true);
+    test::showActive(screen);
+    EXPECT_TRUE(screen.albaranes.isEmpty());
+    EXPECT_EQ(screen.DBText1->text(), "");
+    screen.PageControl1->setCurrentWidget(screen.TabSheet2);
+    pick(*screen.comboserie2, "B");
+    EXPECT_EQ(shown(*screen.DBGrid3, 1), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(screen.DBText1->text(), "Frutas Norte SL");
+}
+
 TEST_F(NotesTest, TitleSortThenAnteriorAndSiguienteFollowTheSortedList)
 {
     c.execute("insert into albaranes (idempresa,serie,id,fecha,idcliente,nomcliente) values"
