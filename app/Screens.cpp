@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
+#include "sales/facturas.h"
 
 namespace velmora::app {
 
@@ -22,6 +23,7 @@ ScreenOpeners programScreens()
     return {
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
+        {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }
 
