@@ -61,6 +61,7 @@ Tffacturas::Tffacturas(common::Session session, QWidget* parent)
     wireHandlers();
     ui->paneldatos->setEnabled(false);
     dsfacturasStateChange();
+    setWindowState(Qt::WindowMaximized);
 }
 
 Tffacturas::~Tffacturas()
