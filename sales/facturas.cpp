@@ -1,7 +1,5 @@
 #include "facturas.h"
 
-#include "ui_facturas.h"
-
 #include "ArticleLookup.h"
 #include "InvoiceNumbering.h"
 #include "LineAmounts.h"
@@ -24,80 +22,18 @@ namespace {
 const QString money = QStringLiteral("#0.00");
 }
 
-Tffacturas::Tffacturas(common::Session session, QWidget* parent)
-    : ui::Screen(parent),
-      facturas(session.connection, "facturas"),
-      dsfacturas(&facturas),
-      facturasdetalle(session.connection, "facturasdetalle"),
-      dsfacturasdetalle(&facturasdetalle),
-      qfacturasiva(session.connection, "qfacturasiva"),
-      dsqfacturasiva(&qfacturasiva),
-      qseries(session.connection, "qseries"),
-      dsqseries(&qseries),
-      qclientes(session.connection, "qclientes"),
-      dsqclientes(&qclientes),
-      qdestinos(session.connection, "qdestinos"),
-      dsqdestinos(&qdestinos),
-      qformaspago(session.connection, "qformaspago"),
-      dsqformaspago(&qformaspago),
-      qcuentas(session.connection, "qcuentas"),
-      dsqcuentas(&qcuentas),
-      qarticulos(session.connection, "qarticulos"),
-      dsqarticulos(&qarticulos),
-      qtipos_iva(session.connection, "qtipos_iva"),
-      qalbaranes(session.connection, "qalbaranes"),
-      dsqalbaranes(&qalbaranes),
-      qalbaranes2(session.connection, "qalbaranes2"),
-      dsqalbaranes2(&qalbaranes2),
-      qalbaranesdetalle(session.connection, "qalbaranesdetalle"),
-      qalbaranes2detalle(session.connection, "qalbaranes2detalle"),
-      qaux(session.connection, "qaux"),
-      ui(std::make_unique<Ui::ffacturas>()),
-      session_(session)
+Tffacturas::Tffacturas(common::Session session, QWidget* parent) : FacturasData(session), ui::Screen(parent)
 {
-    declareData();
-    ui->setupUi(this);
+    setupUi(this);
     bindControls();
     wireHandlers();
-    ui->paneldatos->setEnabled(false);
+    paneldatos->setEnabled(false);
     dsfacturasStateChange();
     setWindowState(Qt::WindowMaximized);
 }
 
-Tffacturas::~Tffacturas()
-{
-    destroyControls();
-}
-
-void Tffacturas::declareData()
-{
-    facturas.setSql("select * from facturas order by serie, id desc");
-    facturasdetalle.setSql("select * from facturas_detalles");
-    facturasdetalle.setMaster(dsfacturas, "idempresa;serie;id", "idempresa;serie;idfactura");
-    qfacturasiva.setSql("select * from facturas_iva order by tipo ");
-    qfacturasiva.setMaster(dsfacturas, "idempresa;serie;id", "ide;serie;idfactura");
-    qseries.setSql("select * from series_numericas order by id desc");
-    qclientes.setSql("select * from clientes order by nombre");
-    qdestinos.setSql("select * from clientes_destinos order by descripcion");
-    qformaspago.setSql("select * from formas_pago order by descripcion");
-    qcuentas.setSql("select * from cuentas_bancarias order by banco");
-    qarticulos.setSql("select * from articulosf where activo=1 and facturable=1 order by descripcion");
-    qtipos_iva.setSql("select * from tipos_iva");
-    qtipos_iva.setMaster(dsqarticulos, "tipoiva", "id");
-
-    qalbaranes.setSql("select * from albaranes where idfactura is null order by id desc");
-    qalbaranes.setMaster(dsfacturas, "idempresa;idcliente;serie", "Idempresa;idcliente;serie");
-    qalbaranes2.setSql("select * from albaranes where idfactura is not null order by serie desc, id desc");
-    qalbaranes2.setMaster(dsfacturas, "idempresa;idcliente;serie", "Idempresa;idcliente;serie");
-    qalbaranesdetalle.setSql("select * from albaranes_detalles order by id");
-    qalbaranesdetalle.setMaster(dsqalbaranes, "idempresa;serie;id", "idempresa;serie;idalbaran");
-    qalbaranes2detalle.setSql("select * from albaranes_detalles order by id");
-    qalbaranes2detalle.setMaster(dsqalbaranes2, "idempresa;serie;id", "idempresa;serie;idalbaran");
-}
-
 void Tffacturas::bindControls()
 {
-    Ui::ffacturas& u = *ui;
     const auto picker = [](ui::DBLookupComboBox* box, db::DataSource& source, const char* field,
                            db::DataSource& list, const char* key, const char* shown) {
         box->setDataSource(&source);
@@ -106,11 +42,11 @@ void Tffacturas::bindControls()
         box->setKeyField(key);
         box->setListField(shown);
     };
-    picker(u.comboseries, dsfacturas, "serie", dsqseries, "id", "id");
-    picker(u.comboclientes, dsfacturas, "idcliente", dsqclientes, "id", "nombre_corto");
-    picker(u.combodestinos, dsfacturas, "iddestino", dsqdestinos, "codigo", "descripcion");
-    picker(u.comboformapago, dsfacturas, "idformapago", dsqformaspago, "id", "descripcion");
-    picker(u.combocuenta, dsfacturas, "ccid", dsqcuentas, "id", "banco;cciban;ccentidad;ccoficina;ccdc;cccc");
+    picker(comboseries, dsfacturas, "serie", dsqseries, "id", "id");
+    picker(comboclientes, dsfacturas, "idcliente", dsqclientes, "id", "nombre_corto");
+    picker(combodestinos, dsfacturas, "iddestino", dsqdestinos, "codigo", "descripcion");
+    picker(comboformapago, dsfacturas, "idformapago", dsqformaspago, "id", "descripcion");
+    picker(combocuenta, dsfacturas, "ccid", dsqcuentas, "id", "banco;cciban;ccentidad;ccoficina;ccdc;cccc");
 
     const auto edit = [this](ui::DBEdit* box, const char* field, const QString& format = {}, bool readOnly = false) {
         box->setDataSource(&dsfacturas);
@@ -119,30 +55,30 @@ void Tffacturas::bindControls()
             box->setDisplayFormat(format);
         box->setReadOnly(readOnly);
     };
-    edit(u.editid, "id");
-    edit(u.editfecha, "fecha", QStringLiteral("dd/mm/yy"));
-    u.editfecha->setEditMask(QStringLiteral("!99/99/00;1;_"));
-    edit(u.editcostetransporte, "coste_transporte", money);
-    edit(u.editcomision, "comision", money);
+    edit(editid, "id");
+    edit(editfecha, "fecha", QStringLiteral("dd/mm/yy"));
+    editfecha->setEditMask(QStringLiteral("!99/99/00;1;_"));
+    edit(editcostetransporte, "coste_transporte", money);
+    edit(editcomision, "comision", money);
     // The weights as the delivery notes show them; the totals are the database's.
-    edit(u.editpesobruto, "peso_bruto", money);
-    edit(u.editkilos, "kilos", money);
-    edit(u.editkilosventa, "kilosventa", money);
-    edit(u.editnumpalets, "numpalets", money);
-    edit(u.edittotaliva, "totaliva", money, true);
-    edit(u.editneto, "neto", money, true);
-    edit(u.edittotal, "total", money, true);
+    edit(editpesobruto, "peso_bruto", money);
+    edit(editkilos, "kilos", money);
+    edit(editkilosventa, "kilosventa", money);
+    edit(editnumpalets, "numpalets", money);
+    edit(edittotaliva, "totaliva", money, true);
+    edit(editneto, "neto", money, true);
+    edit(edittotal, "total", money, true);
 
-    u.memoobservaciones->setDataSource(&dsfacturas);
-    u.memoobservaciones->setDataField("observaciones");
-    u.checkcobrado->setDataSource(&dsfacturas);
-    u.checkcobrado->setDataField("cobrado");
-    u.checkcobrado->setValueChecked(QStringLiteral("0"));
-    u.checkcobrado->setValueUnchecked(QStringLiteral("1"));
+    memoobservaciones->setDataSource(&dsfacturas);
+    memoobservaciones->setDataField("observaciones");
+    checkcobrado->setDataSource(&dsfacturas);
+    checkcobrado->setDataField("cobrado");
+    checkcobrado->setValueChecked(QStringLiteral("0"));
+    checkcobrado->setValueUnchecked(QStringLiteral("1"));
 
-    for (ui::DBText* text : {u.txtnomcliente, u.txtnif, u.txtdireccion, u.txtpoblacion, u.txtcodpost, u.txtprovincia,
-                             u.txtpaiscliente, u.txtnomdestino, u.txtdirecciondestino, u.txtpoblaciondestino,
-                             u.txtcodpostdestino, u.txtpaisdestino}) {
+    for (ui::DBText* text : {txtnomcliente, txtnif, txtdireccion, txtpoblacion, txtcodpost, txtprovincia,
+                             txtpaiscliente, txtnomdestino, txtdirecciondestino, txtpoblaciondestino,
+                             txtcodpostdestino, txtpaisdestino}) {
         text->setDataSource(&dsfacturas);
         text->setDataField(text->objectName().mid(3).toStdString());
     }
@@ -151,7 +87,7 @@ void Tffacturas::bindControls()
         c.readOnly = true;
         return c;
     };
-    u.DBGrid5->setColumns({
+    DBGrid5->setColumns({
         {"idarticulo", QStringLiteral("Referencia")},
         {"descripcion", QStringLiteral("Descripción")},
         {"idalbaran", {}},
@@ -168,44 +104,43 @@ void Tffacturas::bindControls()
         readOnly({"coste_transporte", QStringLiteral("Cte. Tte."), money, Qt::AlignRight | Qt::AlignVCenter}),
         readOnly({"coste_otros", QStringLiteral("O. Cte./Kg"), money, Qt::AlignRight | Qt::AlignVCenter}),
     });
-    u.DBGrid5->setDataSource(&dsfacturasdetalle);
+    DBGrid5->setDataSource(&dsfacturasdetalle);
 
-    u.DBGridiva->setColumns({
+    DBGridiva->setColumns({
         {"base", QStringLiteral("Base"), money, Qt::AlignRight | Qt::AlignVCenter},
         {"tipo", QStringLiteral("% IVA"), {}, Qt::AlignRight | Qt::AlignVCenter},
         {"iva", QStringLiteral("Total IVA"), money, Qt::AlignRight | Qt::AlignVCenter},
     });
-    u.DBGridiva->setReadOnly(true);
-    u.DBGridiva->setDataSource(&dsqfacturasiva);
+    DBGridiva->setReadOnly(true);
+    DBGridiva->setDataSource(&dsqfacturasiva);
 
     // Printing, the delivery-note selection and the line-pricing tools come with their own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{u.btfimportar, u.btfimprimir, u.comboimpresion, u.Button1,
-                                                      u.Button2, u.Button5, u.Edit1})
+    for (QWidget* w : std::initializer_list<QWidget*>{btfimportar, btfimprimir, comboimpresion, Button1,
+                                                      Button2, Button5, Edit1})
         w->setEnabled(false);
-    u.PageControl1->setCurrentWidget(u.tabdetalles);
+    PageControl1->setCurrentWidget(tabdetalles);
 }
 
 void Tffacturas::wireHandlers()
 {
-    Ui::ffacturas& u = *ui;
-    ui::onClick(u.btfnuevo, [this] { btfnuevoClick(); });
-    ui::onClick(u.btfborrar, [this] { btfborrarClick(); });
-    ui::onClick(u.btfmodificar, [this] { btfmodificarClick(); });
-    ui::onClick(u.btfguardar, [this] { btfguardarClick(); });
-    ui::onClick(u.btfcancelar, [this] { btfcancelarClick(); });
-    ui::onClick(u.btfanterior, [this] { btfanteriorClick(); });
-    ui::onClick(u.btfsiguiente, [this] { btfsiguienteClick(); });
-    ui::onClick(u.Button16, [this] { Button16Click(); });
+    ui::onClick(btfnuevo, [this] { btfnuevoClick(); });
+    ui::onClick(btfborrar, [this] { btfborrarClick(); });
+    ui::onClick(btfmodificar, [this] { btfmodificarClick(); });
+    ui::onClick(btfguardar, [this] { btfguardarClick(); });
+    ui::onClick(btfcancelar, [this] { btfcancelarClick(); });
+    ui::onClick(btfanterior, [this] { btfanteriorClick(); });
+    ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
+    ui::onClick(Button16, [this] { Button16Click(); });
 
-    common::listOpensOnEntry(*u.comboseries);
-    common::listOpensOnEntry(*u.comboclientes);
-    common::listOpensOnEntry(*u.combodestinos);
-    u.comboseries->onCloseUp = [this] { comboseriesCloseUp(); };
-    u.comboclientes->onCloseUp = [this] { comboclientesCloseUp(); };
-    u.combodestinos->onCloseUp = [this] { combodestinosCloseUp(); };
+    common::listOpensOnEntry(*comboseries);
+    common::listOpensOnEntry(*comboclientes);
+    common::listOpensOnEntry(*combodestinos);
+    comboseries->onCloseUp = [this] { comboseriesCloseUp(); };
+    comboclientes->onCloseUp = [this] { comboclientesCloseUp(); };
+    combodestinos->onCloseUp = [this] { combodestinosCloseUp(); };
 
-    u.DBGrid5->onColExit = [this] { DBGrid5ColExit(); };
-    u.DBGrid5->onKeyDown = [this](ui::KeyDown& key) { DBGrid5KeyDown(key); };
+    DBGrid5->onColExit = [this] { DBGrid5ColExit(); };
+    DBGrid5->onKeyDown = [this](ui::KeyDown& key) { DBGrid5KeyDown(key); };
 
     facturasdetalle.beforePost = [this](db::Query&) { facturasdetalleBeforePost(); };
     facturasdetalle.afterPost = [this](db::Query&) { facturasdetalleAfterPost(); };
@@ -218,12 +153,12 @@ void Tffacturas::wireHandlers()
 
 void Tffacturas::FormShow()
 {
-    if (!session_.qempresas.active())
-        session_.qempresas.open();
+    if (!session.qempresas.active())
+        session.qempresas.open();
     common::freshData({&qseries, &qdestinos, &qclientes, &qalbaranes, &qalbaranes2, &qalbaranesdetalle,
                        &qalbaranes2detalle, &facturas, &facturasdetalle, &qfacturasiva, &qformaspago, &qarticulos,
                        &qtipos_iva, &qcuentas});
-    ui->PageControl1->setCurrentWidget(ui->tabdetalles);
+    PageControl1->setCurrentWidget(tabdetalles);
 }
 
 // While browsing, the pickers hold just the invoice's own customer and destination.
@@ -255,11 +190,10 @@ void Tffacturas::dsfacturasDataChange()
 
 void Tffacturas::dsfacturasStateChange()
 {
-    Ui::ffacturas& u = *ui;
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
-                                {{u.btfguardar, u.btfcancelar},
-                                 {u.btfnuevo, u.btfmodificar, u.btfborrar, u.btfanterior, u.btfsiguiente}});
+                                {{btfguardar, btfcancelar},
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente}});
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();
@@ -287,15 +221,15 @@ void Tffacturas::reloadCustomerLists()
 
 void Tffacturas::btfnuevoClick()
 {
-    ui->paneldatos->setEnabled(true);
+    paneldatos->setEnabled(true);
     facturas.append();
-    facturas.fieldByName("idempresa").setInteger(common::companyInUse(session_.qempresas));
+    facturas.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
     reloadCustomerLists();
     // A new invoice has no lines until its header is saved.
     facturasdetalle.close();
     qfacturasiva.close();
     facturas.fieldByName("fecha").setDate(db::Date::today());
-    ui->comboseries->setFocus();
+    comboseries->setFocus();
 }
 
 // Proposes the next number of the chosen series, also when the list is dismissed. The counter is
@@ -361,12 +295,12 @@ void Tffacturas::btfguardarClick()
     facturas.refresh();
     facturasdetalle.refresh();
     qfacturasiva.refresh();
-    ui->paneldatos->setEnabled(false);
+    paneldatos->setEnabled(false);
 }
 
 void Tffacturas::btfmodificarClick()
 {
-    ui->paneldatos->setEnabled(true);
+    paneldatos->setEnabled(true);
     facturas.edit();
     reloadCustomerLists();
 }
@@ -374,7 +308,7 @@ void Tffacturas::btfmodificarClick()
 void Tffacturas::btfcancelarClick()
 {
     facturas.cancel();
-    ui->paneldatos->setEnabled(false);
+    paneldatos->setEnabled(false);
     openLinesIfClosed();
 }
 
@@ -444,7 +378,7 @@ bool Tffacturas::customerExempt()
 
 void Tffacturas::DBGrid5ColExit()
 {
-    if (!facturasdetalle.editing() || ui->DBGrid5->selectedIndex() != 0)
+    if (!facturasdetalle.editing() || DBGrid5->selectedIndex() != 0)
         return;
     filtro = facturasdetalle.fieldByName("idarticulo").asString();
     fillFromTypedArticle(facturasdetalle, qarticulos, qtipos_iva, customerExempt());
@@ -461,16 +395,15 @@ void Tffacturas::qarticulosBeforeOpen()
 
 void Tffacturas::showAccount()
 {
-    Ui::ffacturas& u = *ui;
     const bool shown = qcuentas.active() && !qcuentas.isEmpty();
     const auto show = [&](QLabel* label, const char* field) {
         label->setText(shown ? QString::fromStdString(qcuentas.fieldByName(field).asString()) : QString());
     };
-    show(u.labeliban, "cciban");
-    show(u.labelentidad, "ccentidad");
-    show(u.labeloficina, "ccoficina");
-    show(u.labeldc, "ccdc");
-    show(u.labelcc, "cccc");
+    show(labeliban, "cciban");
+    show(labelentidad, "ccentidad");
+    show(labeloficina, "ccoficina");
+    show(labeldc, "ccdc");
+    show(labelcc, "cccc");
 }
 
 void Tffacturas::FormKeyDown(ui::KeyDown& key)

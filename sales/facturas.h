@@ -1,63 +1,25 @@
 #pragma once
 
-#include "common/Session.h"
+#include "FacturasData.h"
+#include "ui_facturas.h"
+
 #include "platform/ui/Screen.h"
 
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
 #include "platform/db/Signal.h"
 
-#include <memory>
 #include <string>
-
-namespace Ui {
-class ffacturas;
-}
 
 namespace velmora::sales {
 
 // "Facturas": one invoice at a time on "Detalles" (header, lines, VAT rows and the totals the
 // database keeps), the invoices of every company in the list's order. The delivery-note selection
 // reaches its data sets through the unit variable.
-class Tffacturas : public ui::Screen {
-    Q_OBJECT
+class Tffacturas : public FacturasData, public ui::Screen, public Ui::ffacturas {
 public:
     explicit Tffacturas(common::Session session, QWidget* parent = nullptr);
-    ~Tffacturas() override;
 
     // The article text last typed into a line's first column; the article list is filtered by it.
     static inline std::string filtro;
-
-    db::Query facturas;
-    db::DataSource dsfacturas;
-    db::Query facturasdetalle;
-    db::DataSource dsfacturasdetalle;
-    db::Query qfacturasiva;
-    db::DataSource dsqfacturasiva;
-    db::Query qseries;
-    db::DataSource dsqseries;
-    db::Query qclientes;
-    db::DataSource dsqclientes;
-    db::Query qdestinos;
-    db::DataSource dsqdestinos;
-    db::Query qformaspago;
-    db::DataSource dsqformaspago;
-    db::Query qcuentas;
-    db::DataSource dsqcuentas;
-    db::Query qarticulos;
-    db::DataSource dsqarticulos;
-    db::Query qtipos_iva;
-    // Delivery notes of the invoice's customer and series without invoice, the notes of the
-    // invoice, and the lines of each.
-    db::Query qalbaranes;
-    db::DataSource dsqalbaranes;
-    db::Query qalbaranes2;
-    db::DataSource dsqalbaranes2;
-    db::Query qalbaranesdetalle;
-    db::Query qalbaranes2detalle;
-    db::Query qaux;
-
-    std::unique_ptr<Ui::ffacturas> ui;
 
     void btfnuevoClick();
     void btfborrarClick();
@@ -79,7 +41,6 @@ protected:
     void FormKeyPress(ui::KeyPress& key) override;
 
 private:
-    void declareData();
     void bindControls();
     void wireHandlers();
 
@@ -96,7 +57,6 @@ private:
     void rereadNotes();
     bool customerExempt();
 
-    common::Session session_;
     db::Subscription stateChange_;
     db::Subscription dataChange_;
     db::Subscription accountChange_;

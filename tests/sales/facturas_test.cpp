@@ -1,5 +1,4 @@
 #include "sales/facturas.h"
-#include "ui_facturas.h"
 
 #include "common/Session.h"
 #include "platform/ui/Focus.h"
@@ -115,7 +114,7 @@ protected:
     }
     static std::vector<bool> buttons(Tffacturas& s)
     {
-        const Ui::ffacturas& u = *s.ui;
+        const Tffacturas& u = s;
         return {u.btfnuevo->isEnabled(),  u.btfborrar->isEnabled(),   u.btfmodificar->isEnabled(),
                 u.btfguardar->isEnabled(), u.btfcancelar->isEnabled(), u.btfanterior->isEnabled(),
                 u.btfsiguiente->isEnabled(), u.paneldatos->isEnabled()};
@@ -129,7 +128,7 @@ protected:
     // Starts a new invoice of series A (company 1) for customer 1 at destination N.
     void startInvoice(Tffacturas& s)
     {
-        Ui::ffacturas& u = *s.ui;
+        Tffacturas& u = s;
         QApplication::setActiveWindow(&s);
         clickOn(u.btfnuevo);
         ASSERT_TRUE(u.comboseries->listVisible());
@@ -154,7 +153,7 @@ const std::vector<bool> editing{false, false, false, true, true, false, false, t
 TEST_F(FacturasTest, OpensOnTheFirstInvoiceWithItsOwnCustomerAndDestinationOnly)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     EXPECT_EQ(s->windowTitle(), "Facturas");
     EXPECT_EQ(u.PageControl1->currentWidget(), u.tabdetalles);
     EXPECT_EQ(u.PageControl1->tabText(1), "Listado");
@@ -183,7 +182,7 @@ TEST_F(FacturasTest, OpensOnTheFirstInvoiceWithItsOwnCustomerAndDestinationOnly)
 TEST_F(FacturasTest, NewInvoiceTakesItsSeriesNumberCopiesTheCustomerAndAdvancesTheCounterOnSave)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     clickOn(u.btfnuevo);
     EXPECT_EQ(buttons(*s), editing);
     EXPECT_TRUE(u.comboseries->listVisible());
@@ -245,7 +244,7 @@ TEST_F(FacturasTest, NewInvoiceTakesItsSeriesNumberCopiesTheCustomerAndAdvancesT
 TEST_F(FacturasTest, DismissingTheSeriesListStillNumbersTheInvoice)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     clickOn(u.btfanterior);
     ASSERT_EQ(current(*s), "A/13");
     clickOn(u.btfmodificar);
@@ -262,7 +261,7 @@ TEST_F(FacturasTest, DismissingTheSeriesListStillNumbersTheInvoice)
 TEST_F(FacturasTest, NuevoThenCancelarShowsThePreviousInvoiceAgain)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     clickOn(u.btfnuevo);
     QTest::keyClick(u.comboseries->view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
@@ -278,7 +277,7 @@ TEST_F(FacturasTest, NuevoThenCancelarShowsThePreviousInvoiceAgain)
 TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     startInvoice(*s);
     clickOn(u.btfguardar);
     ASSERT_EQ(current(*s), "A/15");
@@ -330,7 +329,7 @@ TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
 TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersExemption)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     struct Case {
         const char* invoice;  // A/14 is for the customer exempt from VAT
         const char* typed;
@@ -369,7 +368,7 @@ TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersE
 TEST_F(FacturasTest, BorrarDeletesTheInvoiceAndTheListsShowItsNotesReleased)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     ASSERT_EQ(current(*s), "A/14");
     clickOn(u.btfborrar);
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -383,15 +382,15 @@ TEST_F(FacturasTest, BorrarDeletesTheInvoiceAndTheListsShowItsNotesReleased)
     c.execute("delete from facturas");
     s = open();
     EXPECT_TRUE(s->facturas.isEmpty());
-    clickOn(s->ui->btfborrar);
-    clickOn(s->ui->Button16);
+    clickOn(s->btfborrar);
+    clickOn(s->Button16);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
 TEST_F(FacturasTest, AnteriorAndSiguienteRunAcrossSeriesAndStopAtTheEnds)
 {
     auto s = open();
-    Ui::ffacturas& u = *s->ui;
+    Tffacturas& u = *s;
     std::vector<std::string> seen{current(*s)};
     for (int i = 0; i < 5; ++i) {
         clickOn(u.btfanterior);
@@ -412,10 +411,10 @@ TEST_F(FacturasTest, ARecordFilterSetBeforeShowingHoldsThroughTheScreensOwnRerea
     test::showActive(s);
     EXPECT_EQ(s.facturas.recordCount(), 1);
     EXPECT_EQ(current(s), "A/13");
-    clickOn(s.ui->btfmodificar);
-    focusOn(s.ui->memoobservaciones);
+    clickOn(s.btfmodificar);
+    focusOn(s.memoobservaciones);
     type("Y");
-    clickOn(s.ui->btfguardar);
+    clickOn(s.btfguardar);
     EXPECT_EQ(s.facturas.recordCount(), 1);
     EXPECT_EQ(current(s), "A/13");
 }
@@ -429,32 +428,32 @@ TEST_F(FacturasTest, TwoPCsSavingOneNumberTheSecondIsRefusedAndKeepsItsInvoice)
     Tffacturas second({other, otherEmpresas, otherDs});
     test::showActive(second);
     startInvoice(second);
-    ASSERT_EQ(second.ui->editid->text(), "15");
+    ASSERT_EQ(second.editid->text(), "15");
 
     auto first = open();
     startInvoice(*first);
-    ASSERT_EQ(first->ui->editid->text(), "15");
-    clickOn(first->ui->btfguardar);
+    ASSERT_EQ(first->editid->text(), "15");
+    clickOn(first->btfguardar);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 
-    focusOn(second.ui->memoobservaciones);
+    focusOn(second.memoobservaciones);
     type("SEGUNDO");
-    clickOn(second.ui->btfguardar);
+    clickOn(second.btfguardar);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Ya existe la factura A/15"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(second.facturas.state(), db::DataSetState::Insert);
     EXPECT_EQ(second.facturas.fieldByName("observaciones").asString(), "SEGUNDO");
-    EXPECT_TRUE(second.ui->paneldatos->isEnabled());
+    EXPECT_TRUE(second.paneldatos->isEnabled());
     EXPECT_EQ(sql("select count(*) from facturas where idempresa=1 and serie='A' and id=15"), "1");
     EXPECT_EQ(sql("select coalesce(observaciones,'') from facturas where idempresa=1 and serie='A' and id=15"), "");
     EXPECT_EQ(counter(1, "A"), "16");
 
     // The second PC takes the next number and saves.
-    focusOn(second.ui->comboseries);
-    QTest::keyClick(second.ui->comboseries->view(), Qt::Key_Escape);
+    focusOn(second.comboseries);
+    QTest::keyClick(second.comboseries->view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(second.ui->editid->text(), "16");
-    clickOn(second.ui->btfguardar);
+    EXPECT_EQ(second.editid->text(), "16");
+    clickOn(second.btfguardar);
     EXPECT_EQ(counter(1, "A"), "17");
 }
 
