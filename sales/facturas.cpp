@@ -5,6 +5,7 @@
 #include "LineAmounts.h"
 
 #include "common/FormKeyHandling.h"
+#include "masters/buscararticulos.h"
 #include "common/FreshData.h"
 #include "common/GridEnterKey.h"
 #include "common/ListOpensOnEntry.h"
@@ -384,8 +385,13 @@ void Tffacturas::DBGrid5ColExit()
     fillFromTypedArticle(facturasdetalle, qarticulos, qtipos_iva, customerExempt());
 }
 
-void Tffacturas::DBGrid5KeyDown(ui::KeyDown&)
+void Tffacturas::DBGrid5KeyDown(ui::KeyDown& key)
 {
+    if (key.key != Qt::Key_F4 || !facturasdetalle.active())
+        return;
+    key.key = 0;
+    // The customer's exemption is not looked at here: leaving the first column applies it.
+    masters::chooseArticleIntoLine(facturasdetalle.connection(), facturasdetalle, this);
 }
 
 void Tffacturas::qarticulosBeforeOpen()

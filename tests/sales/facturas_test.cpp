@@ -1,5 +1,7 @@
 #include "sales/facturas.h"
 
+#include "masters/buscararticulos.h"
+
 #include "common/Session.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/SystemLocale.h"
@@ -11,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -362,6 +365,36 @@ TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersE
             EXPECT_EQ(tipoiva.asFloat(), k.tipoiva) << k.invoice << " " << k.typed;
         s->facturasdetalle.cancel();
     }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
+TEST_F(FacturasTest, F4CopiesTheSearchedArticleAndTheExemptionWaitsForTheFirstColumnToBeLeft)
+{
+    auto s = open();  // A/14: the customer is exempt from VAT
+    Tffacturas& u = *s;
+    s->facturasdetalle.last();
+    typeInCell(u.DBGrid5, 0, "");
+    press(Qt::Key_Down);
+    type("12");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(s->facturasdetalle.fieldByName("tipoiva").asFloat(), 0);
+    u.DBGrid5->setSelectedIndex(0);
+
+    QString searched;
+    QTimer::singleShot(0, [&] {
+        masters::Tfbuscararticulos* d = masters::fbuscararticulos;
+        ASSERT_NE(d, nullptr);
+        searched = d->Edit1->text();
+        d->close();  // its close box hands back the current article too
+    });
+    press(Qt::Key_F4);
+    EXPECT_EQ(searched, "12");
+    EXPECT_EQ(s->facturasdetalle.fieldByName("idarticulo").asString(), "99");
+    EXPECT_EQ(s->facturasdetalle.fieldByName("descripcion").asString(), "Caja 12 kg");
+    EXPECT_EQ(s->facturasdetalle.fieldByName("tipoiva").asFloat(), 21);
+    focusOn(u.DBGrid5);  // back from the dialog
+    press(Qt::Key_Tab);
+    EXPECT_EQ(s->facturasdetalle.fieldByName("tipoiva").asFloat(), 0);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
