@@ -2,6 +2,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/BandTree.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TemplateLoader.h"
 
@@ -146,6 +147,46 @@ TEST(TemplateLoader, SkipsObjectsItDoesNotDrawAndKeepsGoing)
     EXPECT_EQ(t.pages[0].bands[0].objects.size(), 1u);
     EXPECT_FALSE(t.pages[0].subreportOnly);
     EXPECT_TRUE(t.pages[1].subreportOnly);
+}
+
+// A picture's Picture.PropData as the designer writes it: a "Data" property holding the graphic's
+// class name and its file.
+QByteArray picturePropData(const QByteArray& image)
+{
+    const QByteArray className = "TPngObject";
+    QByteArray blob = char(className.size()) + className + image;
+    QByteArray stream = "\x04" "Data" "\x0A";
+    for (int i = 0; i < 4; ++i)
+        stream += char((blob.size() >> (8 * i)) & 0xFF);
+    return (stream + blob).toHex().toUpper();
+}
+
+TEST(TemplateLoader, APictureWithDamagedDataPrintsEmptyAndTheRestPrints)
+{
+    const QByteArray good = picturePropData(tinyPng());
+    QByteArray bad = good;
+    bad[bad.size() / 2] = 'G';
+    const QByteArray picture = "<TfrxPictureView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"40\" Height=\"40\" Picture.PropData=\"%2\"/>";
+    const QByteArray xml = report("<TfrxMasterData Name=\"M\" Height=\"60\" Top=\"10\" RowCount=\"1\">"
+                                  + QByteArray(picture).replace("%1", "Logo").replace("%2", good)
+                                  + QByteArray(picture).replace("%1", "Sello").replace("%2", bad)
+                                  + "<TfrxMemoView Name=\"Memo1\" Left=\"50\" Top=\"0\" Width=\"100\" Height=\"18\" Text=\"Hola\"/>"
+                                    "</TfrxMasterData>");
+    ReportTemplate t = TemplateLoader::load(xml, QStringLiteral("x.fr3"));
+    ASSERT_EQ(t.warnings.size(), 1);
+    EXPECT_TRUE(t.warnings[0].contains(QStringLiteral("«Sello»"))) << t.warnings[0].toStdString();
+    EXPECT_TRUE(t.warnings[0].contains(QStringLiteral("no hexadecimal"))) << t.warnings[0].toStdString();
+    const auto& objects = t.pages[0].bands[0].objects;
+    EXPECT_FALSE(std::get<PictureObject>(objects[0]).image.isNull());
+    EXPECT_TRUE(std::get<PictureObject>(objects[1]).image.isNull());
+
+    const LaidOutDocument doc = Report(std::move(t), QStringLiteral("x.fr3")).prepare();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(doc.pageTexts(0), QStringList({QStringLiteral("Hola")}));
+    int images = 0;
+    for (const DrawCommand& c : doc.pages[0].commands)
+        images += std::holds_alternative<ImageCommand>(c);
+    EXPECT_EQ(images, 1);
 }
 
 TEST(TemplateLoader, ReadsObjectAttributesWithTheirDefaults)
