@@ -264,25 +264,25 @@ TEST(BandTree, BandsBelongTogetherByTheirVerticalOrderNotTheFileOrder)
     EXPECT_EQ(bands.byName(QStringLiteral("extra"))->name, QStringLiteral("Extra"));
 }
 
-TEST(TemplateLoader, EverySampleLoads)
+TEST(TemplateLoader, EveryFixtureLoads)
 {
-    const QString dir = samplesDir();
-    if (dir.isEmpty())
-        GTEST_SKIP() << "fr3-samples folder not present";
-    for (const char* name : {"AlgunsReatorios__Pedido_producao.fr3", "FRMaintainer__INVOICE.fr3", "MukaDavid-FastReport__relatorio.fr3",
-                             "fastreport-vcl-demo__02-CustomerSales-MasterDetail.fr3", "horse-fastreport-pdf__relTeste.fr3"}) {
+    const QString dir = fixturesDir();
+    for (const char* name : {"lista_cebra.fr3", "lista_logo.fr3", "clientes_pedidos.fr3", "orden_produccion.fr3",
+                             "factura_exportacion.fr3"}) {
         SCOPED_TRACE(name);
         const ReportTemplate t = TemplateLoader::loadFile(dir + u'/' + QString::fromLatin1(name));
         EXPECT_FALSE(t.pages.empty());
         EXPECT_FALSE(t.dataSets.empty());
     }
-    const ReportTemplate invoice = TemplateLoader::loadFile(dir + QStringLiteral("/FRMaintainer__INVOICE.fr3"));
+    // Data sets and variables from the older property stream.
+    const ReportTemplate invoice = TemplateLoader::loadFile(dir + QStringLiteral("/factura_exportacion.fr3"));
     EXPECT_FALSE(invoice.pages[0].titleBeforeHeader);
     EXPECT_TRUE(invoice.pages[1].subreportOnly);
-    EXPECT_EQ(invoice.dataSets[1].component, QStringLiteral("DSmainRep"));
-    EXPECT_EQ(invoice.dataSets[1].alias, QStringLiteral("Invoice"));
+    ASSERT_EQ(invoice.dataSets.size(), 2u);
+    EXPECT_EQ(invoice.dataSets[1].component, QStringLiteral("DSfactura"));
+    EXPECT_EQ(invoice.dataSets[1].alias, QStringLiteral("Factura"));
     ASSERT_EQ(invoice.variables.size(), 1u);
-    EXPECT_EQ(invoice.variables[0].expression, QStringLiteral("<Invoice.\"INV_NO\">"));
+    EXPECT_EQ(invoice.variables[0].expression, QStringLiteral("<Factura.\"NUM_FACTURA\">"));
 }
 
 }  // namespace
