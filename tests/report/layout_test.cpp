@@ -239,7 +239,7 @@ TEST(Layout, NarrowFontLinesAreAsTallAsTheFaceDrawingThem)
     // per line plus the 2 px of line spacing, 1 px gaps.
     Report r = reportOf(band("TfrxReportTitle", "T", 0, 60, {},
                              "<TfrxMemoView Name=\"N\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"50\""
-                             " Font.Name=\"Arial Narrow\" Font.Height=\"-13\" Text=\"uno&#13;&#10;dos&#13;&#10;tres\"/>"));
+                             " Font.Name=\"Arial Narrow\" Font.Height=\"-13\" ParentFont=\"False\" Text=\"uno&#13;&#10;dos&#13;&#10;tres\"/>"));
     const LaidOutDocument doc = r.prepare();
     ASSERT_EQ(doc.pages.size(), 1u);
     const TextCommand* box = nullptr;

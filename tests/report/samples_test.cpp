@@ -19,8 +19,6 @@ namespace {
 
 class Samples : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
     Report load(const QString& file) { return Report::fromFile(fixturesDir() + u'/' + file); }
 
     // Lays out, writes the PDF and returns the laid-out document; the PDF must have its pages.
@@ -39,7 +37,6 @@ protected:
         EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), qsizetype(doc.pages.size()));
         return doc;
     }
-
 };
 
 TEST_F(Samples, MinimalListWithZebraHighlightAndPageNumber)
