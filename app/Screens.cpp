@@ -9,6 +9,7 @@
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
 #include "sales/albaranes.h"
+#include "sales/facturas.h"
 
 namespace velmora::app {
 
@@ -28,6 +29,7 @@ ScreenOpeners programScreens()
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
         {Screen::Albaranes, [] { openScreen(sales::falbaranes, session()); }},
+        {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }
 

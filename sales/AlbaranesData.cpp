@@ -1,5 +1,7 @@
 #include "AlbaranesData.h"
 
+#include "ArticleLookup.h"
+
 #include "platform/db/Connection.h"
 
 namespace velmora::sales {
@@ -49,10 +51,7 @@ void AlbaranesData::readSeries(const std::string& serie)
 
 void AlbaranesData::buildArticleStatement()
 {
-    // What was typed is looked for as text: quotes, % and _ in it are matched literally.
-    const std::string typed = session.connection.quoteContaining(filtro);
-    qarticulos.setSql("select * from articulosf where activo=1 and facturable=1 and (descripcion like(" + typed +
-                      ") or codigo like(" + typed + ")) order by descripcion");
+    articleFilter(qarticulos, filtro);
 }
 
 }  // namespace velmora::sales

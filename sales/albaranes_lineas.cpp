@@ -1,6 +1,9 @@
 // The delivery-note screen: the lines, their amounts and the article looked up for them.
 #include "albaranes.h"
 
+#include "ArticleLookup.h"
+#include "LineAmounts.h"
+
 #include "masters/buscararticulos.h"
 #include "platform/ui/UserDialogs.h"
 
@@ -11,19 +14,7 @@ namespace velmora::sales {
 // Amounts are stored unrounded; an empty quantity or price counts as 0.
 void Tfalbaranes::albaranesdetalleBeforePost()
 {
-    db::Query& l = albaranesdetalle;
-    if (l.fieldByName("tipoiva").isNull())
-        l.fieldByName("tipoiva").setInteger(0);
-    if (l.fieldByName("descuento").isNull())
-        l.fieldByName("descuento").setInteger(0);
-    l.fieldByName("serie").setString(albaranes.fieldByName("serie").asString());
-    const double base = l.fieldByName("cantidad").asFloat() * l.fieldByName("precio").asFloat();
-    const double totaldescuento = l.fieldByName("descuento").asFloat() / 100 * base;
-    const double total = base - totaldescuento;
-    l.fieldByName("base").setFloat(base);
-    l.fieldByName("totaldescuento").setFloat(totaldescuento);
-    l.fieldByName("total").setFloat(total);
-    l.fieldByName("iva").setFloat(l.fieldByName("tipoiva").asFloat() / 100 * total);
+    computeLine(albaranesdetalle, albaranes.fieldByName("serie").asString(), LineRounding::None);
 }
 
 // The database keeps the note's totals and VAT rows: show its figures. Only the note's own row is
@@ -61,18 +52,8 @@ void Tfalbaranes::DBGrid2ColExit()
     if (DBGrid2->selectedIndex() != 0 || !albaranesdetalle.editing())
         return;
     filtro = albaranesdetalle.fieldByName("idarticulo").asString();
-    qarticulos.close();
-    qarticulos.open();
-    if (qarticulos.isEmpty())
-        return;
-    albaranesdetalle.fieldByName("descripcion").setString(qarticulos.fieldByName("descripcion").asString());
     const bool exento = !qclientes.isEmpty() && qclientes.fieldByName("exento_iva").asInteger() != 0;
-    if (exento)
-        albaranesdetalle.fieldByName("tipoiva").setInteger(0);
-    else if (!qtipos_iva.isEmpty())
-        albaranesdetalle.fieldByName("tipoiva").setValue(qtipos_iva.fieldByName("tipo").value());
-    else
-        albaranesdetalle.fieldByName("tipoiva").setNull();
+    fillFromTypedArticle(albaranesdetalle, qarticulos, qtipos_iva, exento);
 }
 
 // F4: the article chosen in the search dialog goes into the line with its VAT type's rate (the
