@@ -4,6 +4,8 @@
 #include "datos.h"
 
 #include "common/Session.h"
+#include "masters/clientes.h"
+#include "masters/empresas.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
 
@@ -20,6 +22,8 @@ common::Session session()
 ScreenOpeners programScreens()
 {
     return {
+        {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
+        {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };
