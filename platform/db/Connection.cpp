@@ -115,20 +115,19 @@ const Connection::TableKeys& Connection::tableKeys(const std::string& table)
         return it->second;
     TableKeys keys;
     bool invisibleKey = false;
-    Result r = select("select k.column_name, c.extra from information_schema.key_column_usage k "
-                      "join information_schema.columns c on c.table_schema=k.table_schema and "
-                      "c.table_name=k.table_name and c.column_name=k.column_name "
-                      "where k.table_schema=database() and k.table_name=" + quote(table) +
-                      " and k.constraint_name='PRIMARY' order by k.ordinal_position");
+    // Field, Type, Null, Key, Default, Extra; the key's columns in the table's order.
+    Result r = select("show columns from " + quoteName(table));
     while (r.next()) {
-        keys.primaryKey.emplace_back(r.text(0));
-        invisibleKey = invisibleKey || r.text(1).find("INVISIBLE") != std::string_view::npos;
+        const std::string_view extra = r.text(5);
+        if (r.text(3) == "PRI") {
+            keys.primaryKey.emplace_back(r.text(0));
+            invisibleKey = invisibleKey || extra.find("INVISIBLE") != std::string_view::npos;
+        }
+        if (extra.find("auto_increment") != std::string_view::npos)
+            keys.autoIncrement = r.text(0);
     }
     if (invisibleKey)
         keys.primaryKey.clear();
-    keys.autoIncrement = scalar("select column_name from information_schema.columns where table_schema=database() "
-                                "and table_name=" + quote(table) + " and extra like '%auto_increment%'")
-                             .value_or("");
     return tableKeys_.emplace(table, std::move(keys)).first->second;
 }
 
@@ -152,6 +151,17 @@ std::string Connection::quote(std::string_view text) const
     out.resize(n + 1);
     out += '\'';
     return out;
+}
+
+std::string Connection::quoteName(std::string_view name)
+{
+    std::string out = "`";
+    for (char c : name) {
+        if (c == '`')
+            out += '`';
+        out += c;
+    }
+    return out + "`";
 }
 
 std::string Connection::quoteOrNull(const std::optional<std::string>& text) const

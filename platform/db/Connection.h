@@ -42,6 +42,8 @@ public:
     // The only way text reaches statement text: escaped for the connection and in single quotes.
     std::string quote(std::string_view text) const;
     std::string quoteOrNull(const std::optional<std::string>& text) const;
+    // A table or column name in backquotes.
+    static std::string quoteName(std::string_view name);
     // A LIKE pattern that finds `text` anywhere, its own % _ and \ taken literally, quoted.
     std::string quoteContaining(std::string_view text) const;
 
