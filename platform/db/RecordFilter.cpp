@@ -1,7 +1,7 @@
 #include "RecordFilter.h"
 
 #include "DbError.h"
-#include "TypedInput.h"
+#include "InputParser.h"
 #include "TextFold.h"
 
 #include <algorithm>
