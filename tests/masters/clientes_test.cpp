@@ -55,6 +55,10 @@ TEST_F(ClientesTest, ListsTheActiveCustomersOfTheCompanyInUseAndVerTodosTheRestB
     screen.todosclientes->click();
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"ZETA", "BODEGAS"}));
 
+    QHeaderView* titles = screen.DBGrid1->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(shown(*screen.DBGrid1, 0), (std::vector<std::string>{"2", "1"}));  // first click: descending
+
     // Another company in use lists its own.
     qempresas.locate("id", {1LL});
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"OTRA"}));
@@ -158,6 +162,19 @@ TEST_F(ClientesTest, ASavedDestinationCarriesTheCustomersKeysAndTheListStandsOnI
     screen.qdestinos.locate("codigo", {std::string("N1")});
     screen.btDborrar->click();
     EXPECT_EQ(shown(*screen.DBGrid4, 0), (std::vector<std::string>{"C1", "S1", "V1"}));
+}
+
+TEST_F(ClientesTest, DestinationsAndArticlesWaitForANewCustomerToBeSaved)
+{
+    Tfclientes screen(session);
+    test::showActive(screen);
+    screen.BtCNuevo->click();
+    screen.btDnuevo->click();
+    screen.btAnuevo->click();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0], "Guarde primero el cliente nuevo.");
+    EXPECT_EQ(screen.dtdestinos.state(), db::DataSetState::Browse);
+    EXPECT_EQ(screen.dtarticulos.state(), db::DataSetState::Browse);
 }
 
 TEST_F(ClientesTest, ACustomerArticleIsSavedOnLeavingItsName)
