@@ -246,6 +246,32 @@ TEST_F(ClientesTest, TheHistoryFollowsTheCustomerShown)
     EXPECT_TRUE(screen.qpedidos.isEmpty());
 }
 
+TEST_F(ClientesTest, ADoubleClickOpensTheDocumentScreenOnThatDocumentAlone)
+{
+    c.execute("insert into albaranes (idempresa, serie, id, idcliente) values (2,'A',5,2),(2,'O''B',6,2)");
+    c.execute("insert into facturas (idempresa, serie, id, idcliente) values (2,'F',9,2)");
+    std::vector<std::string> opened;
+    masters::DocumentScreens documents{[&](const std::string& f) { opened.push_back("albaran " + f); },
+                                       [&](const std::string& f) { opened.push_back("factura " + f); }};
+    Tfclientes screen(session, documents);
+    showOn(screen, 2);
+    // As the mouse does it: the first press moves to the row, the second is the double click.
+    const auto doubleClick = [](ui::DBGrid& grid, int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    };
+    screen.Detallesclientes->setCurrentWidget(screen.tsalbaranes);
+    doubleClick(*screen.DBGrid7, 1);
+    screen.Detallesclientes->setCurrentWidget(screen.tsfacturas);
+    doubleClick(*screen.DBGrid8, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"albaran id=6and idempresa=2 and idcliente=2 and serie='O''B'",
+                                                "factura id=9and idempresa=2 and idcliente=2 and serie='F'"}));
+    EXPECT_EQ(screen.qalbaranes.recNo(), 2);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+}
+
 TEST_F(ClientesTest, AExcelWritesTheCustomersInvoicesOneRowPerVatRate)
 {
     QTemporaryDir dir;
