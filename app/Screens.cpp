@@ -23,7 +23,15 @@ common::Session session()
 masters::DocumentScreens customerDocuments()
 {
     return {
-        {},
+        [](const std::string& filter) {
+            openPreparedScreen(
+                sales::falbaranes,
+                [&](sales::Tfalbaranes& screen) {
+                    screen.albaranes.setFilter(filter);
+                    screen.albaranes.setFiltered(true);
+                },
+                session());
+        },
         [](const std::string& filter) {
             openPreparedScreen(
                 sales::ffacturas,
