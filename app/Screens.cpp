@@ -4,6 +4,7 @@
 #include "datos.h"
 
 #include "common/Session.h"
+#include "masters/clientes.h"
 #include "masters/empresas.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
@@ -22,6 +23,7 @@ ScreenOpeners programScreens()
 {
     return {
         {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
+        {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };

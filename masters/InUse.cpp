@@ -43,6 +43,16 @@ const std::vector<Referrer>& customerDocuments()
     return referrers;
 }
 
+const std::vector<Referrer>& customerParts()
+{
+    static const std::vector<Referrer> referrers{
+        {"clientes_destinos", {"idempresa", "idcliente"}, QStringLiteral("destino"), QStringLiteral("destinos")},
+        {"clientes_articulos", {"idempresa", "idcliente"}, QStringLiteral("artículo propio"), QStringLiteral("artículos propios")},
+        {"clientes_formatoarticulos", {"idempresa", "idcliente"}, QStringLiteral("formato"), QStringLiteral("formatos")},
+    };
+    return referrers;
+}
+
 QString rowsNaming(db::Connection& connection, const std::vector<Referrer>& referrers,
                    const std::vector<long long>& key)
 {

@@ -21,8 +21,10 @@ struct Referrer {
 
 // Everything that names a company: its own master data and its documents.
 const std::vector<Referrer>& companyReferrers();
-// The documents that name a customer (its destinations and articles go with it).
+// The documents that name a customer.
 const std::vector<Referrer>& customerDocuments();
+// The customer's own parts: deleted with it, and keeping its code from changing.
+const std::vector<Referrer>& customerParts();
 
 // Counts the rows of each referrer that name `key`, each count under a shared lock that keeps other
 // PCs from adding such rows until the caller's transaction ends. Answers them as a Spanish list
