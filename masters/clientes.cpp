@@ -116,7 +116,8 @@ Tfclientes::Tfclientes(const common::Session& s, DocumentScreens documents, QWid
 void Tfclientes::bindControls()
 {
     tbuscar->setValidator(new Capitals(tbuscar));
-    DBGrid1->setColumns({{"id", QStringLiteral("Id")}, {"nombre_corto", QStringLiteral("Nombre")}});
+    DBGrid1->setColumns(
+        {{"id", QStringLiteral("Id")}, {.fieldName = "nombre_corto", .title = QStringLiteral("Nombre"), .width = 200}});
     DBGrid1->setDataSource(&dsqclientes);
 
     using Case = ui::DBEdit::CharCase;
@@ -184,9 +185,9 @@ void Tfclientes::bindControls()
         text->setDataField(field);
     }
 
-    DBGrid4->setColumns({{"codigo", QStringLiteral("Código")}});
+    DBGrid4->setColumns({{.fieldName = "codigo", .title = QStringLiteral("Código"), .width = 150}});
     DBGrid4->setDataSource(&dsqdestinos);
-    DBGrid3->setColumns({{"id", QString()}});
+    DBGrid3->setColumns({{.fieldName = "id", .width = 150}});
     DBGrid3->setDataSource(&dsqarticulos);
 
     const auto wide = [](const char* field, const QString& title, int width, const QString& format = {},

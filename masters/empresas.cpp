@@ -51,7 +51,8 @@ Tfempresas::Tfempresas(const common::Session& s, QWidget* parent) : RecordScreen
 
 void Tfempresas::bindControls()
 {
-    DBGrid1->setColumns({{"id", QStringLiteral("Id")}, {"nombre", QStringLiteral("Nombre")}});
+    DBGrid1->setColumns(
+        {{"id", QStringLiteral("Id")}, {.fieldName = "nombre", .title = QStringLiteral("Nombre"), .width = 240}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setDataSource(&session.dsqempresas);
 
