@@ -5,6 +5,7 @@
 
 #include "common/Session.h"
 #include "masters/formaspago.h"
+#include "masters/gruposfamilias.h"
 #include "masters/tipos_impuestos.h"
 
 namespace velmora::app {
@@ -20,6 +21,7 @@ common::Session session()
 ScreenOpeners programScreens()
 {
     return {
+        {Screen::Gruposfamilias, [] { openScreen(masters::fgruposfamilias, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };
