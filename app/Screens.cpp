@@ -6,7 +6,9 @@
 #include "common/Session.h"
 #include "masters/formaspago.h"
 #include "masters/gruposfamilias.h"
+#include "masters/proveedores.h"
 #include "masters/tipos_impuestos.h"
+#include "purchasing/entradas.h"
 
 namespace velmora::app {
 
@@ -22,6 +24,9 @@ ScreenOpeners programScreens()
 {
     return {
         {Screen::Gruposfamilias, [] { openScreen(masters::fgruposfamilias, session()); }},
+        {Screen::Proveedores,
+         [] { openScreen(masters::fproveedores, session(), [] { openScreen(purchasing::fentradas, session()); }); }},
+        {Screen::Entradas, [] { openScreen(purchasing::fentradas, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };
