@@ -2,6 +2,8 @@
 
 #include "traza_materiales.h"
 
+#include "masters/buscararticulosprov.h"
+
 #include "common/FormKeyHandling.h"
 #include "common/FreshData.h"
 #include "common/GridEnterKey.h"
@@ -114,6 +116,7 @@ Tfentradas::Tfentradas(common::Session session, QWidget* parent)
     });
     DBGrid2->setDataSource(&dsentradas_detalle);
     DBGrid2->onColExit = [this] { DBGrid2ColExit(); };
+    DBGrid2->onKeyDown = [this](ui::KeyDown& key) { DBGrid2KeyDown(key); };
     DBLookupComboBox2->setListSource(&dsqarticulospropios);
     DBLookupComboBox2->setKeyField("codigo");
     DBLookupComboBox2->setListField("descripcion;codigo");
@@ -315,6 +318,19 @@ void Tfentradas::supplierArticleLookup()
     entradas_detalle.fieldByName("descripcion").setValue(qaux.fieldByName("descripcion").value());
     entradas_detalle.fieldByName("id_propio").setValue(qaux.fieldByName("id_propio").value());
     entradas_detalle.fieldByName("precio").setValue(qaux.fieldByName("ult_precio").value());
+}
+
+// F4 searches the supplier's articles from the line's code. The line takes the supplier's code
+// (and description): the code the lines keep, so leaving the column then brings our article and
+// the last price as if the code had been typed.
+void Tfentradas::DBGrid2KeyDown(ui::KeyDown& key)
+{
+    if (key.key != Qt::Key_F4 || !entradas_detalle.active() || !entradas.active() || entradas.isEmpty())
+        return;
+    key.key = 0;
+    masters::chooseSupplierArticleIntoLine(session_.connection, entradas_detalle,
+                                           entradas.fieldByName("idempresa").asInteger(),
+                                           entradas.fieldByName("idproveedor").asInteger(), this);
 }
 
 void Tfentradas::dsentradasStateChange()

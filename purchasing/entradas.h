@@ -48,6 +48,7 @@ public:
     void Button2Click();
     void DBGrid1TitleClick(int column);
     void DBGrid2ColExit();
+    void DBGrid2KeyDown(ui::KeyDown& key);
 
     // "%" + the search box's text + "%" once the box changed; empty before.
     QString filtro;

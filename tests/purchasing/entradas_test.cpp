@@ -1,6 +1,7 @@
 #include "PurchasingFixture.h"
 #include "tests/masters/GridClicks.h"
 
+#include "masters/buscararticulosprov.h"
 #include "purchasing/entradas.h"
 #include "purchasing/traza_materiales.h"
 
@@ -155,6 +156,33 @@ TEST_F(EntradasTest, ALineTakesTheSupplierArticleOnLeavingTheCodeAndShowsWhatThe
     screen.entradas_detalle.locate("lote", {std::string("L-7")});
     EXPECT_DOUBLE_EQ(screen.entradas_detalle.fieldByName("stock").asFloat(), 10);
     EXPECT_DOUBLE_EQ(screen.entradas_detalle.fieldByName("total").asFloat(), 5.203);
+}
+
+TEST_F(EntradasTest, F4SearchesTheSuppliersArticlesAndTheLineTakesTheSuppliersCode)
+{
+    Tfentradas screen(session);
+    open(screen);
+    screen.qentradas.locate("documento", {std::string("FV-41")});  // company 1, supplier 1
+    newLine(screen);
+    type("cj");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    std::vector<std::string> offered;
+    QTimer::singleShot(0, [&] {
+        masters::Tfbuscararticulosprov* d = masters::fbuscararticulosprov;
+        if (!d)
+            return;
+        offered = shown(*d->DBGrid1, 0);
+        d->close();
+    });
+    press(Qt::Key_F4);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1010"}));  // supplier 1 of company 1 only
+    EXPECT_EQ(screen.entradas_detalle.fieldByName("codigo").asString(), "CJ-40");
+    EXPECT_EQ(screen.entradas_detalle.fieldByName("descripcion").asString(), "CAJA CARTON 40X30");
+    press(Qt::Key_Tab);  // leaving the code looks the supplier's article up
+    EXPECT_EQ(screen.entradas_detalle.fieldByName("id_propio").asString(), "1010");
+    EXPECT_DOUBLE_EQ(screen.entradas_detalle.fieldByName("precio").asFloat(), 0.43);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
 }
 
 TEST_F(EntradasTest, AnUnknownCodeIsLeftAsTypedAndALineWithoutCodeIsNotWritten)
