@@ -321,8 +321,8 @@ void Tfentradas::supplierArticleLookup()
 }
 
 // F4 searches the supplier's articles from the line's code. The line takes the supplier's code
-// (and description): the code the lines keep, so leaving the column then brings our article and
-// the last price as if the code had been typed.
+// (the code the lines keep) and description, then our article and the last price, as if the code
+// had been typed.
 void Tfentradas::DBGrid2KeyDown(ui::KeyDown& key)
 {
     if (key.key != Qt::Key_F4 || !entradas_detalle.active() || !entradas.active() || entradas.isEmpty())
@@ -331,6 +331,7 @@ void Tfentradas::DBGrid2KeyDown(ui::KeyDown& key)
     masters::chooseSupplierArticleIntoLine(session_.connection, entradas_detalle,
                                            entradas.fieldByName("idempresa").asInteger(),
                                            entradas.fieldByName("idproveedor").asInteger(), this);
+    supplierArticleLookup();
 }
 
 void Tfentradas::dsentradasStateChange()

@@ -179,7 +179,6 @@ TEST_F(EntradasTest, F4SearchesTheSuppliersArticlesAndTheLineTakesTheSuppliersCo
     EXPECT_EQ(offered, (std::vector<std::string>{"1010"}));  // supplier 1 of company 1 only
     EXPECT_EQ(screen.entradas_detalle.fieldByName("codigo").asString(), "CJ-40");
     EXPECT_EQ(screen.entradas_detalle.fieldByName("descripcion").asString(), "CAJA CARTON 40X30");
-    press(Qt::Key_Tab);  // leaving the code looks the supplier's article up
     EXPECT_EQ(screen.entradas_detalle.fieldByName("id_propio").asString(), "1010");
     EXPECT_DOUBLE_EQ(screen.entradas_detalle.fieldByName("precio").asFloat(), 0.43);
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
