@@ -4,11 +4,14 @@
 #include "datos.h"
 
 #include "common/Session.h"
+#include "masters/clientes.h"
+#include "masters/empresas.h"
 #include "masters/formaspago.h"
 #include "masters/gruposfamilias.h"
 #include "masters/proveedores.h"
 #include "masters/tipos_impuestos.h"
 #include "purchasing/entradas.h"
+#include "sales/facturas.h"
 
 namespace velmora::app {
 
@@ -23,12 +26,15 @@ common::Session session()
 ScreenOpeners programScreens()
 {
     return {
+        {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
         {Screen::Gruposfamilias, [] { openScreen(masters::fgruposfamilias, session()); }},
+        {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
         {Screen::Proveedores,
          [] { openScreen(masters::fproveedores, session(), [] { openScreen(purchasing::fentradas, session()); }); }},
         {Screen::Entradas, [] { openScreen(purchasing::fentradas, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
+        {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }
 
