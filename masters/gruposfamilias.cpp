@@ -20,9 +20,9 @@ namespace {
 const std::vector<std::string> familyFlags{"COMUN", "ABONOS", "FITOSANITARIOS", "SUMINISTROS", "GENERADORES",
                                            "activo"};
 
-std::string number(const db::Query& q, const char* field)
+long long number(const db::Query& q, const char* field)
 {
-    return std::to_string(q.fieldByName(field).asInteger());
+    return q.fieldByName(field).asInteger();
 }
 }  // namespace
 
@@ -159,10 +159,10 @@ void Tfgruposfamilias::btGborrarClick()
 {
     if (!qgrupos.active() || qgrupos.isEmpty())
         return;
-    removeUnlessUsed(qgrupos,
-                     "select count(*) from familias where idempresa=" + number(qgrupos, "idempresa") +
-                         " and grupo=" + number(qgrupos, "id"),
-                     QStringLiteral("No se puede borrar el grupo: todavía tiene %1 familia(s)."));
+    static const std::vector<Referrer> families{
+        {"familias", {"idempresa", "grupo"}, QStringLiteral("familia"), QStringLiteral("familias")}};
+    removeUnlessUsed(qgrupos, families, {number(qgrupos, "idempresa"), number(qgrupos, "id")},
+                     QStringLiteral("No se puede borrar el grupo"));
 }
 
 void Tfgruposfamilias::btFnuevoClick()
@@ -196,10 +196,10 @@ void Tfgruposfamilias::btFborrarClick()
 {
     if (!qfamilias.active() || qfamilias.isEmpty())
         return;
-    removeUnlessUsed(qfamilias,
-                     "select count(*) from articulosf where idempresa=" + number(qfamilias, "idempresa") +
-                         " and familia=" + number(qfamilias, "id"),
-                     QStringLiteral("No se puede borrar la familia: la tienen todavía %1 artículo(s)."));
+    static const std::vector<Referrer> articles{
+        {"articulosf", {"idempresa", "familia"}, QStringLiteral("artículo"), QStringLiteral("artículos")}};
+    removeUnlessUsed(qfamilias, articles, {number(qfamilias, "idempresa"), number(qfamilias, "id")},
+                     QStringLiteral("No se puede borrar la familia"));
 }
 
 void Tfgruposfamilias::btJexcelClick()

@@ -189,11 +189,12 @@ void Tfproveedores::BtPborrarClick()
 {
     if (!proveedores.active() || proveedores.isEmpty())
         return;
-    removeUnlessUsed(proveedores,
-                     "select count(*) from entradas where idempresa=" +
-                         std::to_string(proveedores.fieldByName("Idempresa").asInteger()) +
-                         " and idproveedor=" + std::to_string(proveedores.fieldByName("id").asInteger()),
-                     QStringLiteral("No se puede borrar el proveedor: lo nombran todavía %1 entrada(s)."));
+    static const std::vector<Referrer> receipts{{"entradas", {"idempresa", "idproveedor"},
+                                                 QStringLiteral("entrada de mercancía"),
+                                                 QStringLiteral("entradas de mercancía")}};
+    removeUnlessUsed(proveedores, receipts,
+                     {proveedores.fieldByName("Idempresa").asInteger(), proveedores.fieldByName("id").asInteger()},
+                     QStringLiteral("No se puede borrar el proveedor"));
 }
 
 void Tfproveedores::btAnuevoClick()

@@ -163,14 +163,14 @@ TEST_F(GruposfamiliasTest, AGroupWithFamiliesOrAFamilyWithArticlesIsNotDeleted)
     open(screen);
     screen.qgrupos.locate("descripcion", {std::string("HORTALIZAS")});
     screen.btGborrar->click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "No se puede borrar el grupo: todavía tiene 2 familia(s).");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "No se puede borrar el grupo: todavía tiene 2 familias.");
     EXPECT_EQ(c.scalar("select count(*) from grupos"), "3");
 
     screen.qfamilias.locate("descripcion", {std::string("TOMATE")});
     screen.btFborrar->click();
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1], "No se puede borrar la familia: la tienen todavía 4 artículo(s).");
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[1], "No se puede borrar la familia: todavía tiene 4 artículos.");
     screen.qfamilias.locate("descripcion", {std::string("PIMIENTO")});
     screen.btFborrar->click();
     EXPECT_EQ(flags(1, 2), "none");
@@ -182,9 +182,8 @@ TEST_F(GruposfamiliasTest, AGroupWithFamiliesOrAFamilyWithArticlesIsNotDeleted)
     c.execute("update articulosf set idempresa=2, familia=4 where id=4");
     screen.btFborrar->click();
     EXPECT_EQ(flags(2, 4), "000001");
-    ASSERT_EQ(dialogs.messages.size(), 3u);
-    EXPECT_EQ(dialogs.messages[2], "No se puede borrar la familia: la tienen todavía 1 artículo(s).");
-    EXPECT_TRUE(dialogs.errors.empty());
+    ASSERT_EQ(dialogs.errors.size(), 3u);
+    EXPECT_EQ(dialogs.errors[2], "No se puede borrar la familia: todavía tiene 1 artículo.");
 }
 
 TEST_F(GruposfamiliasTest, TheFamilysArticlesGoToAWorkbook)

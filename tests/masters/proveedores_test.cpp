@@ -145,8 +145,8 @@ TEST_F(ProveedoresTest, ASupplierThatReceiptsNameIsNotDeleted)
     Tfproveedores screen(session, {});
     open(screen);
     screen.BtPborrar->click();  // CARTONAJES, receipts 1 and 4
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "No se puede borrar el proveedor: lo nombran todavía 2 entrada(s).");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "No se puede borrar el proveedor: todavía tiene 2 entradas de mercancía.");
     EXPECT_EQ(c.scalar("select count(*) from proveedores where Idempresa=1 and id=1"), "1");
 
     screen.todosproveedores->click();
@@ -155,7 +155,7 @@ TEST_F(ProveedoresTest, ASupplierThatReceiptsNameIsNotDeleted)
     EXPECT_EQ(c.scalar("select count(*) from proveedores where id=3"), "0");
     EXPECT_EQ(list(screen), (std::vector<std::string>{"HNOS GARCIA"}));  // until the list is read again
     EXPECT_TRUE(screen.nombre->text().isEmpty());
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
 TEST_F(ProveedoresTest, TheTwoPurchaseButtonsOpenTheReceiptScreenAndThePurchasesAreReadAgain)
