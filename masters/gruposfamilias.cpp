@@ -131,10 +131,10 @@ void Tfgruposfamilias::qgruposAfterInsert()
 void Tfgruposfamilias::btGnuevoClick()
 {
     DBGrid3->setReadOnly(false);
-    const long long id = common::nextIdentifier(qaux, "grupos");
+    const std::optional<long long> id = common::nextIdentifier(qaux, "grupos");
     qgrupos.append();
     DBGrid3->setFocus();
-    qgrupos.fieldByName("id").setInteger(id);
+    qgrupos.fieldByName("id").setInteger(id.value_or(0));  // the first of an empty table is 0
 }
 
 void Tfgruposfamilias::btGmodificarClick()
@@ -168,10 +168,10 @@ void Tfgruposfamilias::btGborrarClick()
 void Tfgruposfamilias::btFnuevoClick()
 {
     DBGrid1->setReadOnly(false);
-    const long long id = common::nextIdentifier(qaux, "familias");
+    const std::optional<long long> id = common::nextIdentifier(qaux, "familias");
     qfamilias.append();
     DBGrid1->setFocus();
-    qfamilias.fieldByName("id").setInteger(id);
+    qfamilias.fieldByName("id").setInteger(id.value_or(0));
 }
 
 void Tfgruposfamilias::btFmodificarClick()
