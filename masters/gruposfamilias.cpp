@@ -2,12 +2,7 @@
 
 #include "RemoveUnlessUsed.h"
 
-#include "common/EnterAsTabFilter.h"
 #include "common/ExportGridToWorkbook.h"
-#include "common/FormKeyHandling.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
-#include "common/NextIdentifier.h"
 #include "common/StateDrivenControls.h"
 #include "platform/ui/CellPaint.h"
 #include "platform/ui/Handlers.h"
@@ -26,15 +21,9 @@ long long number(const db::Query& q, const char* field)
 }
 }  // namespace
 
-GruposfamiliasData::GruposfamiliasData(db::Connection& connection)
-    : qgrupos(connection, "qgrupos"),
-      dsgrupos(&qgrupos),
-      qfamilias(connection, "qfamilias"),
-      dsfamilias(&qfamilias),
-      qarticulos(connection, "qarticulos"),
-      dsarticulos(&qarticulos),
-      qaux(connection, "qaux")
+Tfgruposfamilias::Tfgruposfamilias(const common::Session& s, QWidget* parent) : RecordScreen(s, parent)
 {
+    setupUi(this);
     qgrupos.setSql("select * from grupos order by descripcion");
     qfamilias.setSql("select * from familias order by descripcion");
     // The usual supplier is the article's company's: a supplier number used by two companies must
@@ -46,13 +35,6 @@ GruposfamiliasData::GruposfamiliasData(db::Connection& connection)
     qarticulos.setReadOnly(true);
     qfamilias.setMaster(dsgrupos, "idempresa;id", "idempresa;grupo");
     qarticulos.setMaster(dsfamilias, "idempresa;id", "a.idempresa;a.familia");
-}
-
-Tfgruposfamilias::Tfgruposfamilias(common::Session session, QWidget* parent)
-    : GruposfamiliasData(session.connection), ui::Screen(parent), session_(session)
-{
-    setupUi(this);
-    common::installEnterAsTabFilter();
 
     DBGrid3->setColumns({
         {"id", QStringLiteral("Id")},
@@ -95,63 +77,48 @@ Tfgruposfamilias::Tfgruposfamilias(common::Session session, QWidget* parent)
     DBGrid2->onDrawColumnCell = [articuloFlags](ui::CellPaint& cell) { articuloFlags->draw(cell); };
     DBGrid3->onCellClick = [this](int column) { DBGrid3CellClick(column); };
     DBGrid1->onCellClick = [this](int column) { DBGrid1CellClick(column); };
-
-    ui::onClick(btGnuevo, [this] { btGnuevoClick(); });
-    ui::onClick(btGborrar, [this] { btGborrarClick(); });
-    ui::onClick(btGmodificar, [this] { btGmodificarClick(); });
-    ui::onClick(btGguardar, [this] { btGguardarClick(); });
-    ui::onClick(btGcancelar, [this] { btGcancelarClick(); });
-    ui::onClick(btFnuevo, [this] { btFnuevoClick(); });
-    ui::onClick(btFborrar, [this] { btFborrarClick(); });
-    ui::onClick(btFmodificar, [this] { btFmodificarClick(); });
-    ui::onClick(btFguardar, [this] { btFguardarClick(); });
-    ui::onClick(btfcancelar, [this] { btfcancelarClick(); });
     ui::onClick(btJexcel, [this] { btJexcelClick(); });
-    qgrupos.afterInsert = [this](db::Query&) { qgruposAfterInsert(); };
-    gruposState_ = ui::onStateChange(dsgrupos, [this] { dsgruposStateChange(); });
-    familiasState_ = ui::onStateChange(dsfamilias, [this] { dsfamiliasStateChange(); });
-    dsgruposStateChange();
-    dsfamiliasStateChange();
-}
 
-Tfgruposfamilias::~Tfgruposfamilias() = default;
-
-void Tfgruposfamilias::FormShow()
-{
-    common::freshData({&qgrupos, &qfamilias, &qarticulos});
-}
-
-// A group added here, by "Nuevo" or below the last row, belongs to the company in use. A family
-// takes its group's company through the link, so it stays under its group.
-void Tfgruposfamilias::qgruposAfterInsert()
-{
-    qgrupos.fieldByName("idempresa").setInteger(common::companyInUse(session_.qempresas));
+    // A new group belongs to the company in use; a family takes its group's company through the
+    // link, so it stays under its group.
+    declare({
+        .keyHandling = common::KeyHandling::AlwaysOn,
+        .gridEnterKey = true,
+        .freshData = {&qgrupos, &qfamilias, &qarticulos},
+        .enterAsTab = true,
+        .records = {{.source = &dsgrupos, .form = common::StateForm::A, .nuevo = btGnuevo, .borrar = btGborrar,
+                     .editar = btGmodificar, .guardar = btGguardar, .cancelar = btGcancelar, .typing = DBGrid3,
+                     .nextIdentifierOf = "grupos"},
+                    {.source = &dsfamilias, .form = common::StateForm::A, .nuevo = btFnuevo, .borrar = btFborrar,
+                     .editar = btFmodificar, .guardar = btFguardar, .cancelar = btfcancelar, .typing = DBGrid1,
+                     .nextIdentifierOf = "familias"}},
+    });
+    gruposState_ = ui::onStateChange(dsgrupos, [this] { familyActions(); });
+    familiasState_ = ui::onStateChange(dsfamilias, [this] { familyActions(); });
+    familyActions();
 }
 
 void Tfgruposfamilias::btGnuevoClick()
 {
     DBGrid3->setReadOnly(false);
-    const std::optional<long long> id = common::nextIdentifier(qaux, "grupos");
-    qgrupos.append();
-    DBGrid3->setFocus();
-    qgrupos.fieldByName("id").setInteger(id.value_or(0));  // the first of an empty table is 0
+    usualClick(btGnuevo);
 }
 
 void Tfgruposfamilias::btGmodificarClick()
 {
     DBGrid3->setReadOnly(false);
-    qgrupos.edit();
+    usualClick(btGmodificar);
 }
 
 void Tfgruposfamilias::btGguardarClick()
 {
-    qgrupos.post();
+    usualClick(btGguardar);
     DBGrid3->setReadOnly(true);
 }
 
 void Tfgruposfamilias::btGcancelarClick()
 {
-    qgrupos.cancel();
+    usualClick(btGcancelar);
     DBGrid3->setReadOnly(true);
 }
 
@@ -168,27 +135,24 @@ void Tfgruposfamilias::btGborrarClick()
 void Tfgruposfamilias::btFnuevoClick()
 {
     DBGrid1->setReadOnly(false);
-    const std::optional<long long> id = common::nextIdentifier(qaux, "familias");
-    qfamilias.append();
-    DBGrid1->setFocus();
-    qfamilias.fieldByName("id").setInteger(id.value_or(0));
+    usualClick(btFnuevo);
 }
 
 void Tfgruposfamilias::btFmodificarClick()
 {
     DBGrid1->setReadOnly(false);
-    qfamilias.edit();
+    usualClick(btFmodificar);
 }
 
 void Tfgruposfamilias::btFguardarClick()
 {
-    qfamilias.post();
+    usualClick(btFguardar);
     DBGrid1->setReadOnly(true);
 }
 
 void Tfgruposfamilias::btfcancelarClick()
 {
-    qfamilias.cancel();
+    usualClick(btfcancelar);
     DBGrid1->setReadOnly(true);
 }
 
@@ -229,31 +193,15 @@ void Tfgruposfamilias::flagClicked(ui::DBGrid& grid, common::CheckBoxColumn& fla
     }
 }
 
-void Tfgruposfamilias::dsgruposStateChange()
+// No family action while a group is being entered or changed.
+void Tfgruposfamilias::familyActions()
 {
-    common::stateDrivenControls(qgrupos.state(), common::StateForm::A,
-                                {{btGcancelar, btGguardar}, {btGnuevo, btGmodificar, btGborrar}});
-    dsfamiliasStateChange();
-}
-
-void Tfgruposfamilias::dsfamiliasStateChange()
-{
-    common::stateDrivenControls(qfamilias.state(), common::StateForm::A,
-                                {{btfcancelar, btFguardar}, {btFnuevo, btFmodificar, btFborrar}});
-    // No family action while a group is being entered or changed.
     if (qgrupos.editing())
         for (QWidget* b : std::initializer_list<QWidget*>{btFnuevo, btFmodificar, btFborrar, btfcancelar, btFguardar})
             b->setEnabled(false);
-}
-
-void Tfgruposfamilias::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfgruposfamilias::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::AlwaysOn);
+    else
+        common::stateDrivenControls(qfamilias.state(), common::StateForm::A,
+                                    {{btfcancelar, btFguardar}, {btFnuevo, btFmodificar, btFborrar}});
 }
 
 }  // namespace velmora::masters

@@ -3,8 +3,8 @@
 #include "ui_gruposfamilias.h"
 
 #include "common/CheckBoxColumn.h"
+#include "common/RecordScreen.h"
 #include "common/Session.h"
-#include "platform/ui/Screen.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -12,26 +12,25 @@
 
 namespace velmora::masters {
 
-// The queries of the groups-and-families screen: built before its controls, gone after them.
+// The queries of the groups-and-families screen.
 struct GruposfamiliasData {
-    explicit GruposfamiliasData(db::Connection& connection);
-
-    db::Query qgrupos;
-    db::DataSource dsgrupos;
-    db::Query qfamilias;
-    db::DataSource dsfamilias;
-    db::Query qarticulos;
-    db::DataSource dsarticulos;
-    db::Query qaux;
+    common::Session session;
+    db::Query qgrupos{session.connection, "qgrupos"};
+    db::DataSource dsgrupos{&qgrupos};
+    db::Query qfamilias{session.connection, "qfamilias"};
+    db::DataSource dsfamilias{&qfamilias};
+    db::Query qarticulos{session.connection, "qarticulos"};
+    db::DataSource dsarticulos{&qarticulos};
 };
 
 // "Grupos/Familias": the article groups of every company, the families of the selected group with
 // their classification flags, and the articles of the selected family. Flags toggle with one click.
-class Tfgruposfamilias : public GruposfamiliasData, public ui::Screen, public Ui::Tfgruposfamilias {
+class Tfgruposfamilias : public common::RecordScreen<GruposfamiliasData>, public Ui::Tfgruposfamilias {
+    Q_OBJECT
 public:
-    explicit Tfgruposfamilias(common::Session session, QWidget* parent = nullptr);
-    ~Tfgruposfamilias() override;
+    explicit Tfgruposfamilias(const common::Session& s, QWidget* parent = nullptr);
 
+public Q_SLOTS:
     void btGnuevoClick();
     void btGborrarClick();
     void btGmodificarClick();
@@ -42,22 +41,16 @@ public:
     void btFmodificarClick();
     void btFguardarClick();
     void btfcancelarClick();
+
+public:
     void btJexcelClick();
     void DBGrid3CellClick(int column);
     void DBGrid1CellClick(int column);
 
-protected:
-    void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
-
 private:
-    void dsgruposStateChange();
-    void dsfamiliasStateChange();
-    void qgruposAfterInsert();
+    void familyActions();
     void flagClicked(ui::DBGrid& grid, common::CheckBoxColumn& flags, db::Query& q, int column);
 
-    common::Session session_;
     common::CheckBoxColumn* grupoFlags_;
     common::CheckBoxColumn* familiaFlags_;
     db::Subscription gruposState_;
