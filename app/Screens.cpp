@@ -4,6 +4,7 @@
 #include "datos.h"
 
 #include "common/Session.h"
+#include "masters/articulos.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
 
@@ -20,6 +21,7 @@ common::Session session()
 ScreenOpeners programScreens()
 {
     return {
+        {Screen::Articulos, [] { openScreen(masters::farticulos, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };
