@@ -5,6 +5,8 @@
 
 #include "common/Session.h"
 #include "masters/articulos.h"
+#include "masters/clientes.h"
+#include "masters/empresas.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
 
@@ -22,6 +24,8 @@ ScreenOpeners programScreens()
 {
     return {
         {Screen::Articulos, [] { openScreen(masters::farticulos, session()); }},
+        {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
+        {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
     };

@@ -13,7 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlNumber.h"
-#include "platform/db/TypedInput.h"
+#include "platform/db/InputParser.h"
 
 #include <QCloseEvent>
 #include <QValidator>
@@ -337,7 +337,7 @@ std::optional<double> Tfarticulos::typedPrice(const QLineEdit* box) const
 {
     if (!box->hasFocus() || box->text().isEmpty() || !dtarticulosfinal.editing())
         return std::nullopt;
-    const std::optional<double> value = db::parseDecimal(box->text().toStdString());
+    const std::optional<double> value = db::InputParser::number(box->text().toStdString());
     if (!value)
         throw db::DbError(0, "\"" + box->text().toStdString() + "\" no es un número válido");
     return value;

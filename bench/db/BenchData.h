@@ -6,8 +6,9 @@
 
 namespace velmora::bench {
 
-// Sizes of the bench tables: the sizes times VELMORA_BENCH_SCALE (default 1), so a quick
-// run can use 0.1. Each scale has tables of its own, named by their row counts.
+// Sizes of the bench tables: the volumes the program must stay fast at, times VELMORA_BENCH_SCALE
+// (default 1), so a quick run can use 0.1. Each scale has tables of its own, named by their row
+// counts.
 struct BenchScale {
     long wideRows;      // 200,000 × 40 mixed columns
     int masters;        // 1,000 masters …

@@ -1,6 +1,6 @@
 #include "CellValue.h"
 
-#include "TypedInput.h"
+#include "InputParser.h"
 #include "TextFold.h"
 
 #include <charconv>
@@ -26,7 +26,7 @@ std::optional<double> wantedNumber(const Value& v)
     if (const auto* d = std::get_if<double>(&v))
         return *d;
     if (const auto* s = std::get_if<std::string>(&v))
-        return parseDecimal(*s);
+        return InputParser::number(*s);
     return std::nullopt;
 }
 
@@ -92,7 +92,7 @@ bool cellMatches(FieldType type, const CellView& cell, const Value& wanted, cons
             if (const auto* d = std::get_if<Date>(&wanted))
                 want = *d;
             else if (wantedText)
-                want = parseDisplayDate(std::get<std::string>(wanted));
+                want = InputParser().date(std::get<std::string>(wanted));
             if (want)
                 return *have == *want;
         }
@@ -103,7 +103,7 @@ bool cellMatches(FieldType type, const CellView& cell, const Value& wanted, cons
             if (const auto* d = std::get_if<Date>(&wanted))
                 want = DateTime{*d, {}};
             else if (wantedText)
-                want = parseDisplayDateTime(std::get<std::string>(wanted));
+                want = InputParser().dateTime(std::get<std::string>(wanted));
             if (want)
                 return *have == *want;
         }

@@ -1,7 +1,7 @@
 #include "Field.h"
 
 #include "DbError.h"
-#include "TypedInput.h"
+#include "InputParser.h"
 #include "Query.h"
 #include "Result.h"
 #include "SqlNumber.h"
@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void badValue(const Field& f, std::string_view text, const char* what)
 {
-    throw DbError(0, "'" + std::string(text) + "' no es " + what + " válido para el campo " + f.name());
+    throw DbError(0, "'" + std::string(text) + "' no es " + what + " para el campo " + f.name());
 }
 
 bool blank(std::string_view text)
@@ -74,11 +74,11 @@ long long Field::asInteger() const
         return n;
     if (blank(v.text))
         return 0;
-    if (const auto i = parseWholeNumber(v.text))
+    if (const auto i = InputParser::wholeNumber(v.text))
         return *i;
-    if (const auto d = parseDecimal(v.text))
+    if (const auto d = InputParser::number(v.text))
         return std::llround(*d);
-    badValue(*this, v.text, "un número entero");
+    badValue(*this, v.text, "un número entero válido");
 }
 
 double Field::asFloat() const
@@ -92,9 +92,9 @@ double Field::asFloat() const
         return d;
     if (blank(v.text))
         return 0;
-    if (const auto typed = parseDecimal(v.text))
+    if (const auto typed = InputParser::number(v.text))
         return *typed;
-    badValue(*this, v.text, "un número");
+    badValue(*this, v.text, "un número válido");
 }
 
 std::optional<Date> Field::asDate() const
@@ -158,35 +158,35 @@ void Field::setString(const std::string& text)
     case FieldType::Integer:
         if (blank(text))
             return setNull();
-        if (const auto i = parseWholeNumber(text))
+        if (const auto i = InputParser::wholeNumber(text))
             return store(std::to_string(*i));
-        badValue(*this, text, "un número entero");
+        badValue(*this, text, "un número entero válido");
     case FieldType::Float:
         if (blank(text))
             return setNull();
-        if (const auto d = parseDecimal(text))
+        if (const auto d = InputParser::number(text))
             return store(sqlNumber(*d));
-        badValue(*this, text, "un número");
+        badValue(*this, text, "un número válido");
     case FieldType::Date:
-        if (isBlankDateText(text))
+        if (InputParser::isBlankDate(text))
             return setNull();
-        if (const auto d = parseDisplayDate(text))
+        if (const auto d = InputParser().date(text))
             return store(d->toSql());
         if (const auto dt = DateTime::parse(text))  // a date-time's day
             return store(dt->date.toSql());
-        badValue(*this, text, "una fecha");
+        badValue(*this, text, "una fecha válida");
     case FieldType::DateTime:
-        if (isBlankDateText(text))
+        if (InputParser::isBlankDate(text))
             return setNull();
-        if (const auto d = parseDisplayDateTime(text))
+        if (const auto d = InputParser().dateTime(text))
             return store(d->toSql());
-        badValue(*this, text, "una fecha y hora");
+        badValue(*this, text, "una fecha y hora válida");
     case FieldType::Time:
-        if (isBlankDateText(text))
+        if (InputParser::isBlankDate(text))
             return setNull();
-        if (const auto t = parseDisplayTime(text))
+        if (const auto t = InputParser::time(text))
             return store(t->toSql());
-        badValue(*this, text, "una hora");
+        badValue(*this, text, "una hora válida");
     default:
         store(text);
     }
@@ -209,7 +209,7 @@ void Field::setFloat(double v)
 void Field::setDate(const Date& d)
 {
     if (!d.isValid())
-        badValue(*this, d.toSql(), "una fecha");
+        badValue(*this, d.toSql(), "una fecha válida");
     store(type_ == FieldType::DateTime ? DateTime{d, {}}.toSql() : d.toSql());
 }
 
@@ -221,7 +221,7 @@ void Field::setTime(const Time& t)
 void Field::setDateTime(const DateTime& d)
 {
     if (!d.date.isValid())
-        badValue(*this, d.toSql(), "una fecha y hora");
+        badValue(*this, d.toSql(), "una fecha y hora válida");
     store(type_ == FieldType::Date ? d.date.toSql() : d.toSql());
 }
 

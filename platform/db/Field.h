@@ -37,7 +37,7 @@ public:
     bool readOnly = false;
 
     // Reading the current record (or a peeked one). asString is the server's notation (a point in
-    // numbers, YYYY-MM-DD dates): right for statements and files; displayText (DisplayFormat.h) is
+    // numbers, YYYY-MM-DD dates): right for statements and files; Formatter (Formatter.h) writes
     // what users see. asInteger/asFloat of text that is no number throw DbError.
     bool isNull() const;
     std::string asString() const;  // NULL reads as ""

@@ -2,7 +2,7 @@
 #include "Query.h"
 
 #include "DbError.h"
-#include "TypedInput.h"
+#include "InputParser.h"
 #include "RecordFilter.h"
 #include "RowOrder.h"
 #include "TextFold.h"
@@ -77,7 +77,7 @@ std::vector<RowStore::RowId> Query::sortedRows(std::vector<RowStore::RowId> rows
         if (numeric) {
             auto [p, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), k.number);
             if (ec != std::errc() || p != v.text.data() + v.text.size())
-                k.number = parseDecimal(v.text).value_or(0);
+                k.number = InputParser::number(v.text).value_or(0);
         } else {
             k.text = foldText(v.text);
         }

@@ -1,7 +1,7 @@
 #include "RecordFilter.h"
 
 #include "DbError.h"
-#include "TypedInput.h"
+#include "InputParser.h"
 #include "TextFold.h"
 
 #include <algorithm>
@@ -133,7 +133,7 @@ std::optional<Date> dateOf(const Value& v)
     if (const auto* d = std::get_if<Date>(&v))
         return *d;
     if (const auto* s = std::get_if<std::string>(&v))
-        return parseDisplayDate(*s);
+        return InputParser().date(*s);
     return std::nullopt;
 }
 

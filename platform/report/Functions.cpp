@@ -55,7 +55,8 @@ const QHash<QString, Function>& functions()
 {
     static const QHash<QString, Function> table = {
         {QStringLiteral("FORMATFLOAT"), {2, 2, [](const Args& a, ExpressionContext& c) -> QVariant {
-             return formatFloat(a[0].toString(), toNumber(a[1]), c.formatSettings());
+             return QString::fromStdString(
+                 numberFormatter(c.formatSettings()).number(toNumber(a[1]), a[0].toString().toStdString()));
          }}},
         {QStringLiteral("FORMATDATETIME"), {2, 2, [](const Args& a, ExpressionContext& c) -> QVariant {
              return formatDateTime(a[0].toString(), toDateTime(a[1]), c.formatSettings());

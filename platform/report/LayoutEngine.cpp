@@ -45,6 +45,7 @@ LaidOutDocument LayoutEngine::pass()
     doc_ = {};
     sheetOpen_ = false;
     reprint_.clear();
+    pendingHeaders_.clear();
     lineOverall_ = 0;
     aggregates_.resetAll();
     data_.rewindAll();
@@ -150,11 +151,8 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
             if (headerPrinted)
                 return;
             headerPrinted = true;
-            if (!node.header)
-                return;
-            placeBand(page, node.header, Role::Header);
-            if (node.header->reprintOnNewPage)
-                reprint_.push_back(node.header);
+            if (node.header)
+                pendingHeaders_.push_back(node.header);
         };
         if (groups == 0 || !node.header || node.groupHeaders.front()->top > node.header->top)
             printHeader();
@@ -179,9 +177,7 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
                     printHeader();
                 if (gh->startNewPage && !fresh_)
                     startSheet(page, false);
-                placeBand(page, gh, Role::Header);
-                if (gh->reprintOnNewPage)
-                    reprint_.push_back(gh);
+                pendingHeaders_.push_back(gh);
                 groupValues[i] = values[i];
                 line = 0;
             }
@@ -193,7 +189,7 @@ void LayoutEngine::printNode(CompiledPage& page, const DataNode& node)
         state_.setLine(line, lineOverall_);
         if (band.startNewPage && record > 0 && !fresh_)
             startSheet(page, false);
-        placeBand(page, &band, Role::Content);
+        placeWithHeaders(page, &band);
         if (hasData)
             data_.printed(cb.binding);
         accumulate(&band);
@@ -226,6 +222,36 @@ void LayoutEngine::add(const CompiledPage& page, const Band& band, LaidOutBand& 
     emitFrame(band.frame, area, frame);
     for (DrawCommand& c : frame)
         sheet_.commands.push_back(std::move(c));
+}
+
+double LayoutEngine::heightOf(CompiledPage& page, const Band* band)
+{
+    if (!band->visible)
+        return 0;
+    return layout_.layout(const_cast<CompiledBand&>(*page.of(band))).height;
+}
+
+// Data and group headers wait for their first row: a header alone at the foot of a sheet, with its
+// rows on the next, reads as belonging to nothing.
+void LayoutEngine::placeWithHeaders(CompiledPage& page, const Band* band)
+{
+    if (!pendingHeaders_.empty()) {
+        const std::vector<const Band*> headers = std::move(pendingHeaders_);
+        pendingHeaders_.clear();
+        if (!fresh_) {
+            double needed = heightOf(page, band);
+            for (const Band* h : headers)
+                needed += heightOf(page, h);
+            if (y_ + needed > bottom_ + 0.01)
+                startSheet(page, false);
+        }
+        for (const Band* h : headers) {
+            placeBand(page, h, Role::Header);
+            if (h->reprintOnNewPage)
+                reprint_.push_back(h);
+        }
+    }
+    placeBand(page, band, Role::Content);
 }
 
 void LayoutEngine::placeBand(CompiledPage& page, const Band* band, Role role, int depth)

@@ -29,6 +29,8 @@ private:
 
     enum class Role { Content, Header, Footer };
     void placeBand(CompiledPage& page, const Band* band, Role role, int depth = 0);
+    void placeWithHeaders(CompiledPage& page, const Band* band);
+    double heightOf(CompiledPage& page, const Band* band);
     void add(const CompiledPage& page, const Band& band, LaidOutBand& laid, double y);
     void startSheet(CompiledPage& page, bool firstOfPage);
     void finishSheet(bool last);
@@ -49,6 +51,7 @@ private:
     double bottom_ = 0;
     int lineOverall_ = 0;
     std::vector<const Band*> reprint_;
+    std::vector<const Band*> pendingHeaders_;  // data and group headers waiting for their first row
 };
 
 }  // namespace velmora::report

@@ -1,6 +1,7 @@
 #include "ReportRunner.h"
 
 #include "PreviewDialog.h"
+#include "PreviewInteraction.h"
 #include "Report.h"
 #include "TemplateLocator.h"
 
@@ -15,7 +16,10 @@ void previewReport(const PrintRequest& request, PreviewInteraction& interaction,
         report.setTextVariable(name, text);
     if (!request.title.isEmpty())
         report.setTitle(request.title);
-    showPreview(report.prepare(), interaction, parent);
+    LaidOutDocument document = report.prepare();
+    if (!report.model().warnings.isEmpty())
+        interaction.showError(parent, report.model().warnings.join(u'\n'));
+    showPreview(std::move(document), interaction, parent);
 }
 
 }  // namespace velmora::report

@@ -159,7 +159,9 @@ ShapeObject readShape(const Attributes& a)
     return s;
 }
 
-PictureObject readPicture(const Attributes& a)
+// A picture whose data cannot be read prints empty, with a warning: one damaged logo must not stop
+// the invoice from printing.
+PictureObject readPicture(const Attributes& a, QStringList& warnings)
 {
     PictureObject p;
     readCommon(a, p);
@@ -170,8 +172,17 @@ PictureObject readPicture(const Attributes& a)
     p.stretched = a.boolean(QStringLiteral("Stretched"), true);
     p.keepAspectRatio = a.boolean(QStringLiteral("KeepAspectRatio"), true);
     const QString data = a.text(QStringLiteral("Picture.PropData"));
-    if (!data.isEmpty())
+    if (data.isEmpty())
+        return p;
+    try {
         p.image = QImage::fromData(decodePicturePropData(data));
+        if (p.image.isNull())
+            throw ReportError(QStringLiteral("formato de imagen desconocido"));
+    } catch (const ReportError& e) {
+        p.image = {};
+        warnings.append(QStringLiteral("La imagen «%1» no se puede leer (%2); se imprime vacía.").arg(p.name, e.message()));
+        qWarning("%s", qUtf8Printable(warnings.last()));
+    }
     return p;
 }
 
@@ -360,7 +371,7 @@ private:
         else if (cls == u"TfrxShapeView")
             into.emplace_back(readShape(a));
         else if (cls == u"TfrxPictureView")
-            into.emplace_back(readPicture(a));
+            into.emplace_back(readPicture(a, out_.warnings));
         else {
             if (cls == u"TfrxSubreport")
                 subreportPages_.insert(a.text(QStringLiteral("Page")));

@@ -198,7 +198,8 @@ struct ReportTemplate {
     std::vector<DataSetRef> dataSets;
     std::vector<VariableDef> variables;
     std::vector<ReportPage> pages;
-    QStringList skipped;  // objects the engine does not draw, for diagnostics
+    QStringList skipped;   // objects the engine does not draw, for diagnostics
+    QStringList warnings;  // what could not be read and prints empty, in the user's words
 };
 
 }  // namespace velmora::report

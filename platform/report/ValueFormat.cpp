@@ -40,43 +40,18 @@ bool numberOf(const QVariant& v, double& out)
     return false;
 }
 
-QString groupThousands(const QString& digits, QChar sep)
+QString maskedNumber(const QString& mask, double value, const FormatSettings& fs)
 {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += sep;
-        out += digits[i];
-    }
-    return out;
-}
-
-// "1234.5" → "1.234,5" with the given separators; the sign stays in front.
-QString localiseFixed(const QString& fixed, QChar dec, std::optional<QChar> thousands)
-{
-    QString s = fixed;
-    QString sign;
-    if (s.startsWith(u'-')) {
-        sign = QStringLiteral("-");
-        s.remove(0, 1);
-    }
-    const int point = s.indexOf(u'.');
-    QString whole = point < 0 ? s : s.left(point);
-    const QString frac = point < 0 ? QString() : s.mid(point + 1);
-    if (thousands)
-        whole = groupThousands(whole, *thousands);
-    // No "-0,00": a value that rounds to zero prints without its sign.
-    bool allZero = true;
-    for (QChar c : whole + frac)
-        if (c.isDigit() && c != u'0')
-            allZero = false;
-    return (allZero ? QString() : sign) + whole + (frac.isEmpty() ? QString() : dec + frac);
+    return QString::fromStdString(numberFormatter(fs).number(value, mask.toStdString()));
 }
 
 QString fixed(double v, int decimals, QChar dec, std::optional<QChar> thousands)
 {
-    return localiseFixed(QString::number(v, 'f', qBound(0, decimals, 18)), dec, thousands);
+    FormatSettings fs;
+    fs.decimalSeparator = dec;
+    fs.thousandSeparator = thousands.value_or(QChar());
+    const QString fraction = decimals > 0 ? u'.' + QString(qBound(0, decimals, 18), u'0') : QString();
+    return maskedNumber((thousands ? QStringLiteral("#,##0") : QStringLiteral("0")) + fraction, v, fs);
 }
 
 QString general(double v, int precision, QChar dec)
@@ -111,6 +86,11 @@ QString monthName(int month, bool longName)
 }
 
 }  // namespace
+
+db::Formatter numberFormatter(const FormatSettings& fs)
+{
+    return db::Formatter(fs.decimalSeparator.toLatin1(), fs.thousandSeparator.toLatin1());
+}
 
 bool isTemporal(const QVariant& v)
 {
@@ -172,7 +152,7 @@ QString formatValue(const QVariant& value, const DisplayFormat& format, const Fo
             return plainText(value, fs);
         if (format.format.contains(u'%'))
             return delphiFormat(format.format, {isNumber(value) ? value : QVariant(d)}, fs);
-        return formatFloat(format.format, d, fs);
+        return maskedNumber(format.format, d, fs);
     }
     case FormatKind::DateTime:
         if (!isTemporal(value) || format.format.isEmpty())
@@ -283,143 +263,6 @@ QString delphiFormat(const QString& format, const QVariantList& args, const Form
         out += left ? piece.leftJustified(width) : piece.rightJustified(width);
     }
     return out;
-}
-
-QString formatFloat(const QString& mask, double value, const FormatSettings& fs)
-{
-    // Sections: positive;negative;zero. Quoted text is literal.
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (QChar c : mask) {
-        if (!quote.isNull()) {
-            current += c;
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-            current += c;
-        } else if (c == u';') {
-            sections << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    sections << current;
-
-    QString section = sections[0];
-    bool signInSection = false;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        section = sections[1];
-        signInSection = true;
-    }
-    double v = std::fabs(value);
-
-    // Read the placeholders.
-    int intZeros = 0, intDigits = 0, fracZeros = 0, fracDigits = 0;
-    bool thousands = false, inFrac = false, started = false, ended = false;
-    bool sci = false;
-    int expDigits = 0;
-    QChar expSign;
-    QString prefix, suffix;
-    quote = QChar();
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                (started ? suffix : prefix) += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            continue;
-        }
-        if (!ended && (c == u'0' || c == u'#')) {
-            started = true;
-            if (inFrac) {
-                ++fracDigits;
-                if (c == u'0')
-                    fracZeros = fracDigits;
-            } else {
-                ++intDigits;
-                if (c == u'0' || intZeros > 0)
-                    ++intZeros;
-            }
-            continue;
-        }
-        if (!ended && c == u'.' && !inFrac) {
-            inFrac = true;
-            started = true;
-            continue;
-        }
-        if (!ended && c == u',' && !inFrac) {
-            thousands = true;
-            continue;
-        }
-        if (started && !ended && (c == u'E' || c == u'e') && i + 1 < section.size()
-            && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
-            sci = true;
-            expSign = section[i + 1];
-            i += 2;
-            while (i < section.size() && section[i] == u'0') {
-                ++expDigits;
-                ++i;
-            }
-            --i;
-            ended = true;
-            continue;
-        }
-        if (started)
-            ended = true;
-        (started ? suffix : prefix) += c;
-    }
-    if (!started)  // no placeholders: the section is the text
-        return prefix + suffix;
-
-    QString body;
-    if (sci) {
-        int exponent = v == 0 ? 0 : int(std::floor(std::log10(v))) - qMax(0, intDigits - 1);
-        double mantissa = v / std::pow(10.0, exponent);
-        QString m = QString::number(mantissa, 'f', fracDigits);
-        if (fracZeros < fracDigits && m.contains(u'.')) {
-            while (m.endsWith(u'0') && m.size() - m.indexOf(u'.') - 1 > fracZeros)
-                m.chop(1);
-            if (m.endsWith(u'.'))
-                m.chop(1);
-        }
-        m.replace(u'.', fs.decimalSeparator);
-        QString e = QString::number(std::abs(exponent)).rightJustified(expDigits, u'0');
-        body = m + u'E' + (exponent < 0 ? QStringLiteral("-") : expSign == u'+' ? QStringLiteral("+") : QString()) + e;
-    } else {
-        QString s = QString::number(v, 'f', fracDigits);
-        QString whole = s, frac;
-        const int point = s.indexOf(u'.');
-        if (point >= 0) {
-            whole = s.left(point);
-            frac = s.mid(point + 1);
-        }
-        while (frac.size() > fracZeros && frac.endsWith(u'0'))
-            frac.chop(1);
-        if (whole == u"0" && intZeros == 0)
-            whole.clear();
-        whole = whole.rightJustified(intZeros, u'0');
-        if (thousands)
-            whole = groupThousands(whole, fs.thousandSeparator);
-        body = whole + (frac.isEmpty() ? QString() : fs.decimalSeparator + frac);
-        if (body.isEmpty())
-            body = QStringLiteral("0");
-    }
-    bool zero = true;
-    for (QChar c : body)
-        if (c.isDigit() && c != u'0')
-            zero = false;
-    if (zero && sections.size() > 2 && !sections[2].isEmpty() && sections[2] != mask)
-        return formatFloat(sections[2], 0.0, fs);
-    const bool minus = value < 0 && !signInSection && !zero;
-    return (minus ? QStringLiteral("-") : QString()) + prefix + body + suffix;
 }
 
 QString formatDateTime(const QString& format, const QDateTime& dt, const FormatSettings& fs)

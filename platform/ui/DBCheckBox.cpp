@@ -4,6 +4,7 @@
 #include "FieldText.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/InputParser.h"
 
 namespace velmora::ui {
 
@@ -11,9 +12,8 @@ namespace {
 bool sameValue(const db::Field& f, const QString& value)
 {
     if (f.isNumeric()) {
-        bool ok = false;
-        const double v = QString(value).replace(',', '.').toDouble(&ok);
-        return ok && !f.isNull() && f.asFloat() == v;
+        const auto v = db::InputParser::number(value.toStdString());
+        return v && !f.isNull() && f.asFloat() == *v;
     }
     return QString::fromStdString(f.asString()).compare(value, Qt::CaseInsensitive) == 0;
 }

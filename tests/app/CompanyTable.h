@@ -8,8 +8,7 @@ class Connection;
 
 namespace velmora::test {
 
-// The companies table as the program reads it, made when the database does not have it yet, and
-// emptied. A database made from the full schema keeps its own definition.
+// Empties the schema's companies table; addCompany fills it with the columns a company must have.
 void resetCompanyTable(db::Connection& c);
 void addCompany(db::Connection& c, int id, const std::string& name);
 

@@ -146,7 +146,6 @@ TEST_F(RecordBehavioursTest, FreshDataReadsWhatChangedMeanwhile)
 
 TEST_F(RecordBehavioursTest, TheCompanyInUseIsTheFirstOfTheListOpenedIfClosed)
 {
-    c.execute("create table if not exists empresas (id int primary key, nombre varchar(100))");
     c.execute("delete from empresas");
     db::Query qempresas{c, "qempresas"};
     qempresas.setSql("select * from empresas order by nombre");

@@ -22,20 +22,11 @@
 
 namespace velmora::test {
 
-// The data module's part the screens use, over tables made as the schema makes them (the schema
-// scripts provide them too; "if not exists" keeps whichever came first).
+// The data module's part the screens use, over the schema's tables with rows of the test's own.
 class MastersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        c.execute("create table if not exists empresas (id int not null primary key,"
-                  " nombre varchar(100) not null default '')");
-        c.execute("create table if not exists formas_pago (ide int not null, id int not null,"
-                  " codigo varchar(40) not null default '', descripcion varchar(200) not null default '',"
-                  " dias int not null default 0, primary key (ide, id))");
-        c.execute("create table if not exists tipos_iva (id int not null primary key,"
-                  " descripcion varchar(50) not null default '', tipo int not null default 0,"
-                  " tipo_req double not null default 0)");
         c.execute("delete from formas_pago");
         c.execute("delete from tipos_iva");
         c.execute("delete from empresas");

@@ -14,15 +14,9 @@ QString repoDir()
     return QStringLiteral(VELMORA_SOURCE_DIR);
 }
 
-QString samplesDir()
+QString fixturesDir()
 {
-    // The shared folder sits beside the repository (or beside the folder of work trees).
-    for (const char* up : {"/../shared/fr3-samples", "/../../shared/fr3-samples"}) {
-        const QString dir = QDir::cleanPath(repoDir() + QLatin1String(up));
-        if (QFileInfo(dir).isDir())
-            return dir;
-    }
-    return {};
+    return repoDir() + QStringLiteral("/tests/report/fixtures");
 }
 
 std::unique_ptr<MemoryDataSet> dataSet(const QString& name, const QStringList& fields,

@@ -12,9 +12,9 @@
 
 namespace velmora::report::test {
 
-// The public sample templates used as fixtures; empty when the folder is absent.
-QString samplesDir();
 QString repoDir();
+// Templates written for the tests (tests/report/fixtures).
+QString fixturesDir();
 
 std::unique_ptr<MemoryDataSet> dataSet(const QString& name, const QStringList& fields,
                                        const std::vector<QVariantList>& rows);

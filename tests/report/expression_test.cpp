@@ -141,10 +141,10 @@ TEST(Expressions, FaultsAreReportedWithTheObjectAndTheExpression)
 TEST(ValueFormat, DelphiMasksAndFormats)
 {
     const FormatSettings es;
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), -0.004, es), QStringLiteral("0,00"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00 €"), 1500, es), QStringLiteral("1.500,00 €"));
-    EXPECT_EQ(formatFloat(QStringLiteral("0.00E+00"), 12345, es), QStringLiteral("1,23E+04"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.##"), 12, es), QStringLiteral("12"));
+    EXPECT_EQ(QString::fromStdString(numberFormatter(es).number(-0.004, "#,##0.00")), QStringLiteral("0,00"));
+    EXPECT_EQ(QString::fromStdString(numberFormatter(es).number(1500, "#,##0.00 €")), QStringLiteral("1.500,00 €"));
+    EXPECT_EQ(QString::fromStdString(numberFormatter(es).number(12345, "0.00E+00")), QStringLiteral("1,23E+04"));
+    EXPECT_EQ(QString::fromStdString(numberFormatter(es).number(12, "#,##0.##")), QStringLiteral("12"));
     EXPECT_EQ(delphiFormat(QStringLiteral("%g|%e|%x|%%"), {0.5, 1234.5, 255}, es), QStringLiteral("0,5|1,23450000000000E+003|FF|%"));
     EXPECT_EQ(delphiFormat(QStringLiteral("%5.3d"), {7}, es), QStringLiteral("  007"));
     EXPECT_EQ(formatDateTime(QStringLiteral("hh:mm:ss ddd d/m/yy"), QDateTime(QDate(2024, 1, 2), QTime(13, 4, 5)), es),

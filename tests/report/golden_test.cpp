@@ -1,5 +1,6 @@
 // The shipped templates printed to PDF from a small document: texts checked by position as a
-// PDF reader extracts them (pdftotext -bbox), first pages compared with the checked-in images.
+// PDF reader extracts them (pdftotext -bbox); first pages compared exactly, text by text and line
+// by line, with the checked-in listings, and with the checked-in images as a guard on drawing.
 #include "ReportTestSupport.h"
 #include "ShippedFixtures.h"
 
@@ -85,8 +86,7 @@ class ShippedTemplates : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (run(QStringLiteral("pdftotext"), {QStringLiteral("-v")}).isNull() && !QFile::exists(QStringLiteral("/usr/bin/pdftotext")))
-            GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+        ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) << "pdftotext (poppler-utils, scripts/install-deps) is missing";
         ASSERT_TRUE(dir_.isValid());
     }
     QString pdf(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -248,7 +248,43 @@ TEST_F(ShippedTemplates, LongDescriptionsAndObservationsPrintWhole)
     EXPECT_GT(heading[0].yMin, notesLast->yMax + 3) << "the lines' heading row comes below the observations";
 }
 
-// Renders the first page as people see it; VELMORA_UPDATE_GOLDEN=1 rewrites the checked-in images.
+QString at(QPointF p)
+{
+    return QString::asprintf("%.2f %.2f", p.x(), p.y());
+}
+
+QString at(const QRectF& r)
+{
+    return QString::asprintf("%.2f %.2f %.2f %.2f", r.x(), r.y(), r.width(), r.height());
+}
+
+// A page as a readable listing: every text line with its baseline, every rule, fill, shape and
+// picture with its place, in drawing order.
+QString listing(const LaidOutPage& page)
+{
+    QStringList out;
+    for (const DrawCommand& c : page.commands) {
+        if (const auto* t = std::get_if<TextCommand>(&c)) {
+            for (const TextLine& l : t->lines)
+                out << QStringLiteral("text %1 %2 %3px%4 %5 | %6")
+                           .arg(at(l.origin), t->font.family())
+                           .arg(t->font.pixelSize())
+                           .arg(t->font.bold() ? QStringLiteral(" bold") : QString(), t->color.name(), l.text);
+        } else if (const auto* l = std::get_if<LineCommand>(&c)) {
+            out << QStringLiteral("line %1 %2 width %3 %4").arg(at(l->line.p1()), at(l->line.p2())).arg(l->pen.widthF()).arg(l->pen.color().name());
+        } else if (const auto* f = std::get_if<FillCommand>(&c)) {
+            out << QStringLiteral("fill %1 %2").arg(at(f->rect), f->color.name());
+        } else if (const auto* s = std::get_if<ShapeCommand>(&c)) {
+            out << QStringLiteral("shape %1 %2").arg(at(s->rect)).arg(int(s->kind));
+        } else if (const auto* i = std::get_if<ImageCommand>(&c)) {
+            out << QStringLiteral("image %1").arg(at(i->rect));
+        }
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+// The first page as people see it: its listing must match exactly; the picture of it may differ only
+// by a few anti-aliased pixels. VELMORA_UPDATE_GOLDEN=1 rewrites the checked-in listings and images.
 TEST_F(ShippedTemplates, FirstPagesLookAsCheckedIn)
 {
     for (bool invoice : {true, false}) {
@@ -261,17 +297,23 @@ TEST_F(ShippedTemplates, FirstPagesLookAsCheckedIn)
             QPainter painter(&image);
             paintPage(painter, page, scale);
         }
-        const QString golden = repoDir() + (invoice ? "/tests/report/golden/imp_factura.png" : "/tests/report/golden/imp_albaran.png");
+        const QString base = repoDir() + (invoice ? "/tests/report/golden/imp_factura" : "/tests/report/golden/imp_albaran");
+        const QString golden = base + QStringLiteral(".png");
+        QFile text(base + QStringLiteral(".txt"));
         if (qEnvironmentVariableIsSet("VELMORA_UPDATE_GOLDEN")) {
             QDir().mkpath(QFileInfo(golden).path());
             ASSERT_TRUE(image.save(golden));
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write(listing(page).toUtf8());
             continue;
         }
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << text.fileName().toStdString();
+        EXPECT_EQ(listing(page).toStdString(), QString::fromUtf8(text.readAll()).toStdString()) << text.fileName().toStdString();
+
         QImage expected(golden);
         ASSERT_FALSE(expected.isNull()) << golden.toStdString();
         expected = expected.convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(expected.size(), image.size());
-        // Tolerant of anti-aliasing; a moved or missing element changes far more pixels.
         qint64 different = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -280,7 +322,8 @@ TEST_F(ShippedTemplates, FirstPagesLookAsCheckedIn)
                 if (std::abs(qGray(a[x]) - qGray(b[x])) > 96)
                     ++different;
         }
-        EXPECT_LT(different, image.width() * image.height() / 200) << golden.toStdString();
+        // A single lost digit of 9 px text changes some 30 pixels.
+        EXPECT_LE(different, 20) << golden.toStdString();
     }
 }
 

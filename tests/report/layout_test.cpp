@@ -6,6 +6,9 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/TemplateLoader.h"
 
+#include <QFontInfo>
+#include <QRawFont>
+
 #include <gtest/gtest.h>
 
 using namespace velmora::report;
@@ -194,6 +197,66 @@ TEST(Layout, BandsTallerThanThePageStillEnd)
                         + band("TfrxMasterData", "B", 100, 2000, "DataSetName=\"ds\"", memo("M", "fila [ds.\"n\"]")));
     r.setDataSet(*ds);
     EXPECT_EQ(r.prepare().pages.size(), 3u);
+}
+
+TEST(Layout, AHeaderThatDoesNotFitGoesToTheNextSheetWithItsFirstRow)
+{
+    // Rows of 20 px under a 60 px footer: 48 rows leave room for the header but not its row, 49 not even
+    // for the header.
+    const double footerTop = (297 - 10) * 96 / 25.4 - 60;
+    const QByteArray headers[] = {
+        band("TfrxHeader", "BH", 200, 20, {}, memo("BHM", "Cabecera B")),
+        band("TfrxGroupHeader", "BH", 200, 20, "Condition=\"b.&#34;g&#34;\"", memo("BHM", "Cabecera B")),
+    };
+    for (const QByteArray& header : headers) {
+        for (int before : {48, 49}) {
+            auto a = dataSet(QStringLiteral("a"), {QStringLiteral("n")}, {});
+            for (int i = 1; i <= before; ++i)
+                a->addRow({i});
+            auto b = dataSet(QStringLiteral("b"), {QStringLiteral("n"), QStringLiteral("g")}, {{1, 1}, {2, 1}});
+            Report r = reportOf(band("TfrxPageFooter", "PF", 900, 60, {}, memo("F", "Pie [Page]"))
+                                + band("TfrxMasterData", "A", 100, 20, "DataSetName=\"a\"", memo("AM", "A [a.\"n\"]"))
+                                + header
+                                + band("TfrxMasterData", "B", 300, 20, "DataSetName=\"b\"", memo("BM", "B [b.\"n\"]")));
+            r.setDataSet(*a);
+            r.setDataSet(*b);
+            const LaidOutDocument doc = r.prepare();
+            ASSERT_EQ(doc.pages.size(), 2u) << before;
+            EXPECT_EQ(doc.pageTexts(0).last(2), QStringList({QStringLiteral("A %1").arg(before), QStringLiteral("Pie 1")})) << before;
+            EXPECT_EQ(doc.pageTexts(1), QStringList({QStringLiteral("Cabecera B"), QStringLiteral("B 1"), QStringLiteral("B 2"),
+                                                     QStringLiteral("Pie 2")}))
+                << before;
+            for (const DrawCommand& c : doc.pages[0].commands)
+                if (const auto* t = std::get_if<TextCommand>(&c); t && t->lines[0].text != QStringLiteral("Pie 1"))
+                    EXPECT_LE(t->rect.bottom(), footerTop + 0.01) << t->lines[0].text.toStdString();
+        }
+    }
+}
+
+TEST(Layout, NarrowFontLinesAreAsTallAsTheFaceDrawingThem)
+{
+    // Three lines of 13 px Arial Narrow in a box sized as the designer's machine sizes them: 1.117 em
+    // per line plus the 2 px of line spacing, 1 px gaps.
+    Report r = reportOf(band("TfrxReportTitle", "T", 0, 60, {},
+                             "<TfrxMemoView Name=\"N\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"50\""
+                             " Font.Name=\"Arial Narrow\" Font.Height=\"-13\" ParentFont=\"False\" Text=\"uno&#13;&#10;dos&#13;&#10;tres\"/>"));
+    const LaidOutDocument doc = r.prepare();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const TextCommand* box = nullptr;
+    for (const DrawCommand& c : doc.pages[0].commands)
+        if (const auto* t = std::get_if<TextCommand>(&c))
+            box = t;
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->lines.size(), 3u);
+    EXPECT_TRUE(QFontInfo(box->font).family().startsWith(QStringLiteral("Liberation Sans Narrow")))
+        << QFontInfo(box->font).family().toStdString();
+    const QRawFont face = QRawFont::fromFont(box->font);
+    const double pitch = face.ascent() + face.descent() + 2;
+    EXPECT_NEAR(pitch, 13 * 1.117 + 2, 0.3);
+    EXPECT_NEAR(box->lines[1].origin.y() - box->lines[0].origin.y(), pitch, 0.01);
+    EXPECT_NEAR(box->lines[2].origin.y() - box->lines[1].origin.y(), pitch, 0.01);
+    EXPECT_NEAR(box->lines[0].origin.y() - box->rect.top(), 1 + face.ascent(), 0.01);
+    EXPECT_FALSE(box->clip);
 }
 
 TEST(Layout, UnboundDataIsAnErrorBeforeAnythingPrints)

@@ -2,6 +2,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/BandTree.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TemplateLoader.h"
 
@@ -148,6 +149,46 @@ TEST(TemplateLoader, SkipsObjectsItDoesNotDrawAndKeepsGoing)
     EXPECT_TRUE(t.pages[1].subreportOnly);
 }
 
+// A picture's Picture.PropData as the designer writes it: a "Data" property holding the graphic's
+// class name and its file.
+QByteArray picturePropData(const QByteArray& image)
+{
+    const QByteArray className = "TPngObject";
+    QByteArray blob = char(className.size()) + className + image;
+    QByteArray stream = "\x04" "Data" "\x0A";
+    for (int i = 0; i < 4; ++i)
+        stream += char((blob.size() >> (8 * i)) & 0xFF);
+    return (stream + blob).toHex().toUpper();
+}
+
+TEST(TemplateLoader, APictureWithDamagedDataPrintsEmptyAndTheRestPrints)
+{
+    const QByteArray good = picturePropData(tinyPng());
+    QByteArray bad = good;
+    bad[bad.size() / 2] = 'G';
+    const QByteArray picture = "<TfrxPictureView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"40\" Height=\"40\" Picture.PropData=\"%2\"/>";
+    const QByteArray xml = report("<TfrxMasterData Name=\"M\" Height=\"60\" Top=\"10\" RowCount=\"1\">"
+                                  + QByteArray(picture).replace("%1", "Logo").replace("%2", good)
+                                  + QByteArray(picture).replace("%1", "Sello").replace("%2", bad)
+                                  + "<TfrxMemoView Name=\"Memo1\" Left=\"50\" Top=\"0\" Width=\"100\" Height=\"18\" Text=\"Hola\"/>"
+                                    "</TfrxMasterData>");
+    ReportTemplate t = TemplateLoader::load(xml, QStringLiteral("x.fr3"));
+    ASSERT_EQ(t.warnings.size(), 1);
+    EXPECT_TRUE(t.warnings[0].contains(QStringLiteral("«Sello»"))) << t.warnings[0].toStdString();
+    EXPECT_TRUE(t.warnings[0].contains(QStringLiteral("no hexadecimal"))) << t.warnings[0].toStdString();
+    const auto& objects = t.pages[0].bands[0].objects;
+    EXPECT_FALSE(std::get<PictureObject>(objects[0]).image.isNull());
+    EXPECT_TRUE(std::get<PictureObject>(objects[1]).image.isNull());
+
+    const LaidOutDocument doc = Report(std::move(t), QStringLiteral("x.fr3")).prepare();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(doc.pageTexts(0), QStringList({QStringLiteral("Hola")}));
+    int images = 0;
+    for (const DrawCommand& c : doc.pages[0].commands)
+        images += std::holds_alternative<ImageCommand>(c);
+    EXPECT_EQ(images, 1);
+}
+
 TEST(TemplateLoader, ReadsObjectAttributesWithTheirDefaults)
 {
     const ReportTemplate t = TemplateLoader::load(
@@ -223,25 +264,25 @@ TEST(BandTree, BandsBelongTogetherByTheirVerticalOrderNotTheFileOrder)
     EXPECT_EQ(bands.byName(QStringLiteral("extra"))->name, QStringLiteral("Extra"));
 }
 
-TEST(TemplateLoader, EverySampleLoads)
+TEST(TemplateLoader, EveryFixtureLoads)
 {
-    const QString dir = samplesDir();
-    if (dir.isEmpty())
-        GTEST_SKIP() << "fr3-samples folder not present";
-    for (const char* name : {"AlgunsReatorios__Pedido_producao.fr3", "FRMaintainer__INVOICE.fr3", "MukaDavid-FastReport__relatorio.fr3",
-                             "fastreport-vcl-demo__02-CustomerSales-MasterDetail.fr3", "horse-fastreport-pdf__relTeste.fr3"}) {
+    const QString dir = fixturesDir();
+    for (const char* name : {"lista_cebra.fr3", "lista_logo.fr3", "clientes_pedidos.fr3", "orden_produccion.fr3",
+                             "factura_exportacion.fr3"}) {
         SCOPED_TRACE(name);
         const ReportTemplate t = TemplateLoader::loadFile(dir + u'/' + QString::fromLatin1(name));
         EXPECT_FALSE(t.pages.empty());
         EXPECT_FALSE(t.dataSets.empty());
     }
-    const ReportTemplate invoice = TemplateLoader::loadFile(dir + QStringLiteral("/FRMaintainer__INVOICE.fr3"));
+    // Data sets and variables from the older property stream.
+    const ReportTemplate invoice = TemplateLoader::loadFile(dir + QStringLiteral("/factura_exportacion.fr3"));
     EXPECT_FALSE(invoice.pages[0].titleBeforeHeader);
     EXPECT_TRUE(invoice.pages[1].subreportOnly);
-    EXPECT_EQ(invoice.dataSets[1].component, QStringLiteral("DSmainRep"));
-    EXPECT_EQ(invoice.dataSets[1].alias, QStringLiteral("Invoice"));
+    ASSERT_EQ(invoice.dataSets.size(), 2u);
+    EXPECT_EQ(invoice.dataSets[1].component, QStringLiteral("DSfactura"));
+    EXPECT_EQ(invoice.dataSets[1].alias, QStringLiteral("Factura"));
     ASSERT_EQ(invoice.variables.size(), 1u);
-    EXPECT_EQ(invoice.variables[0].expression, QStringLiteral("<Invoice.\"INV_NO\">"));
+    EXPECT_EQ(invoice.variables[0].expression, QStringLiteral("<Factura.\"NUM_FACTURA\">"));
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST(Fonts, WindowsNamesDrawWithInstalledFontsOfTheSameMetrics)
         const char* windows;
         const char* installed;
     } cases[] = {{"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
-                 {"Calibri", "Carlito"}, {"Arial Narrow", "Nimbus Sans Narrow"}, {"Tahoma", "DejaVu Sans"}};
+                 {"Calibri", "Carlito"}, {"Arial Narrow", "Liberation Sans Narrow"}, {"Tahoma", "DejaVu Sans"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windows);
         FontSpec spec;

@@ -342,8 +342,7 @@ const Word* firstWord(const std::vector<Word>& words, int page, const QString& t
 TEST_F(QueryBinding, EveryDocumentShowsItsHeaderLinesTotalsAndTerms)
 {
     ScreenPrint screen{c};
-    if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")))
-        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) << "pdftotext (poppler-utils, scripts/install-deps) is missing";
     struct Case {
         const Kind* kind;
         int number;

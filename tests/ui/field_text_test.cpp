@@ -13,44 +13,6 @@ using namespace velmora;
 
 namespace {
 
-TEST(FormatNumber, FollowsTheFormatAndTheSeparator)
-{
-    struct Case {
-        double value;
-        const char* format;
-        char separator;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {1234.5, "#0.00", ',', "1234,50"},
-        {1234.5, "#0.00", '.', "1234.50"},
-        {0.125, "#0.0000", ',', "0,1250"},
-        {-12.5, "#0.00", ',', "-12,50"},
-        {-0.001, "#0.00", ',', "0,00"},
-        {1234567.891, "#,##0.00", ',', "1.234.567,89"},
-        {1234567.891, "#,##0.00", '.', "1,234,567.89"},
-        {2.5, "0.##", '.', "2.5"},
-        {2.0, "0.##", '.', "2"},
-        {3, "#0.00 %", ',', "3,00 %"},
-        {7, "#0", ',', "7"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ui::formatNumber(c.value, c.format, QChar(c.separator)), QString(c.expected))
-            << c.value << " " << c.format;
-}
-
-TEST(ParseDate, DayMonthYearWithTwoOrFourDigitYears)
-{
-    EXPECT_EQ(ui::parseDate("05/01/26", 2026), (db::Date{2026, 1, 5}));
-    EXPECT_EQ(ui::parseDate("5/1/2026", 2026), (db::Date{2026, 1, 5}));
-    EXPECT_EQ(ui::parseDate("2026-03-04", 2026), (db::Date{2026, 3, 4}));
-    EXPECT_EQ(ui::parseDate("01/01/80", 2026), (db::Date{1980, 1, 1}));
-    EXPECT_EQ(ui::parseDate("01/01/75", 2026), (db::Date{2075, 1, 1}));
-    EXPECT_FALSE(ui::parseDate("31/02/26", 2026));
-    EXPECT_FALSE(ui::parseDate("", 2026));
-    EXPECT_FALSE(ui::parseDate("hoy", 2026));
-}
-
 TEST(EditMask, DigitsSwapMeaningAndLiteralsStay)
 {
     EXPECT_EQ(ui::qtInputMask("!99/99/00;1;_"), QStringLiteral("00/00/99;_"));
@@ -86,6 +48,16 @@ TEST_F(FieldTextTest, NumbersShowTheSystemSeparator)
     EXPECT_EQ(ui::displayText(q.fieldByName("fecha"), "dd/mm/yy"), "05/01/26");
     EXPECT_EQ(ui::displayText(q.fieldByName("fecha"), "dd/mm/yyyy"), "05/01/2026");
     EXPECT_EQ(ui::displayText(q.fieldByName("momento")), "05/01/26 08:30:00");
+    EXPECT_EQ(ui::editText(q.fieldByName("momento"), "dd/mm/yyyy hh:nn"), "05/01/2026 08:30:00");
+    q.edit();
+    q.fieldByName("precio").setFloat(2.675);
+    q.fieldByName("cantidad").setInteger(-1234);
+    EXPECT_EQ(ui::displayText(q.fieldByName("precio"), "#0.00"), "2.68");
+    ui::setDecimalSeparatorSource([] { return QChar(','); });
+    EXPECT_EQ(ui::displayText(q.fieldByName("precio"), "#0.00"), "2,68");
+    EXPECT_EQ(ui::displayText(q.fieldByName("cantidad"), "#,##0.00;(#,##0.00)"), "(1.234,00)");
+    q.fieldByName("precio").setFloat(0);
+    EXPECT_EQ(ui::displayText(q.fieldByName("precio"), "#,##0.00;-#,##0.00;cero"), "cero");
 }
 
 TEST_F(FieldTextTest, TypedTextBecomesTheValueOrIsRefused)
@@ -99,6 +71,10 @@ TEST_F(FieldTextTest, TypedTextBecomesTheValueOrIsRefused)
     EXPECT_TRUE(q.fieldByName("precio").isNull());
     EXPECT_THROW(ui::setFieldText(q.fieldByName("cantidad"), "1.5"), db::DbError);
     EXPECT_THROW(ui::setFieldText(q.fieldByName("fecha"), "31/02/26"), db::DbError);
+    ui::setFieldText(q.fieldByName("fecha"), "05/01/70");
+    EXPECT_EQ(q.fieldByName("fecha").asString(), "1970-01-05");  // as every other box and filter reads it
+    ui::setFieldText(q.fieldByName("fecha"), "__/__/__");
+    EXPECT_TRUE(q.fieldByName("fecha").isNull());
     ui::setFieldText(q.fieldByName("fecha"), "06/02/26");
     ui::setFieldText(q.fieldByName("momento"), "06/02/2026 9:05");
     ui::setFieldText(q.fieldByName("nombre"), "O'Brien");

@@ -3,7 +3,7 @@
 //
 //   cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVELMORA_FUZZ=ON
 //   cmake --build build/fuzz --target fr3_loader_fuzzer
-//   build/fuzz/tests/report/fr3_loader_fuzzer -max_total_time=120 build/fuzz/corpus reports ../shared/fr3-samples
+//   build/fuzz/tests/report/fr3_loader_fuzzer -max_total_time=120 build/fuzz/corpus reports tests/report/fixtures
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TemplateLoader.h"

@@ -1,4 +1,4 @@
-#include "TypedInput.h"
+#include "InputParser.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,45 +22,14 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int fullYear(int year, std::size_t digits)
+bool isMaskBlank(char c)
 {
-    if (digits > 2)
-        return year;
-    return year < 70 ? 2000 + year : 1900 + year;
-}
-
-// Reads "d/m/y" with '/', '-' or '.' between the parts; `used` is how much of the text it took.
-std::optional<Date> parseDayMonthYear(std::string_view s, std::size_t& used)
-{
-    int parts[3] = {0, 0, 0};
-    std::size_t digits[3] = {0, 0, 0};
-    std::size_t i = 0;
-    char separator = 0;
-    for (int p = 0; p < 3; ++p) {
-        if (p > 0) {
-            if (i >= s.size() || (s[i] != '/' && s[i] != '-' && s[i] != '.'))
-                return std::nullopt;
-            if (separator && s[i] != separator)
-                return std::nullopt;
-            separator = s[i++];
-        }
-        while (i < s.size() && isDigit(s[i]) && digits[p] < 4) {
-            parts[p] = parts[p] * 10 + (s[i++] - '0');
-            ++digits[p];
-        }
-        if (digits[p] == 0 || (p < 2 && digits[p] > 2) || (p == 2 && digits[p] != 2 && digits[p] != 4))
-            return std::nullopt;
-    }
-    used = i;
-    const Date d{fullYear(parts[2], digits[2]), parts[1], parts[0]};
-    if (d.isZero() || !d.isValid())
-        return std::nullopt;
-    return d;
+    return c == '_' || c == ' ';
 }
 
 }  // namespace
 
-std::optional<double> parseDecimal(std::string_view text)
+std::optional<double> InputParser::number(std::string_view text)
 {
     text = trim(text);
     std::string normal;
@@ -119,7 +88,7 @@ std::optional<double> parseDecimal(std::string_view text)
     return v;
 }
 
-std::optional<long long> parseWholeNumber(std::string_view text)
+std::optional<long long> InputParser::wholeNumber(std::string_view text)
 {
     text = trim(text);
     if (!text.empty() && text.front() == '+')
@@ -133,25 +102,72 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     return v;
 }
 
-std::optional<Date> parseDisplayDate(std::string_view text)
+// The clock is asked only when a two-digit year is read: filters compare many rows.
+InputParser::InputParser() : thisYear_(0) {}
+
+InputParser::InputParser(const Date& today) : thisYear_(today.year) {}
+
+int InputParser::fullYear(int twoDigitYear) const
+{
+    const int first = (thisYear_ ? thisYear_ : Date::today().year) - 80;
+    int year = first - first % 100 + twoDigitYear;
+    if (year < first)
+        year += 100;
+    return year;
+}
+
+// Reads "d/m/y" with '/', '-' or '.' between the parts; `used` is how much of the text it took.
+std::optional<Date> InputParser::dayMonthYear(std::string_view s, std::size_t& used) const
+{
+    int parts[3] = {0, 0, 0};
+    std::size_t digits[3] = {0, 0, 0};
+    std::size_t i = 0;
+    char separator = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0) {
+            if (i >= s.size() || (s[i] != '/' && s[i] != '-' && s[i] != '.'))
+                return std::nullopt;
+            if (separator && s[i] != separator)
+                return std::nullopt;
+            separator = s[i++];
+        }
+        const bool last = p == 2;
+        while (i < s.size() && (isDigit(s[i]) || (isMaskBlank(s[i]) && !(last && digits[p] > 0))) && digits[p] < 4) {
+            if (isDigit(s[i])) {
+                parts[p] = parts[p] * 10 + (s[i] - '0');
+                ++digits[p];
+            }
+            ++i;
+        }
+        if (digits[p] == 0 || (p < 2 && digits[p] > 2) || (last && digits[p] != 2 && digits[p] != 4))
+            return std::nullopt;
+    }
+    used = i;
+    const Date d{digits[2] == 2 ? fullYear(parts[2]) : parts[2], parts[1], parts[0]};
+    if (d.isZero() || !d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Date> InputParser::date(std::string_view text) const
 {
     text = trim(text);
     if (const auto d = Date::parse(text); d && text.size() == 10)
         return d;
     std::size_t used = 0;
-    const auto d = parseDayMonthYear(text, used);
+    const auto d = dayMonthYear(text, used);
     if (!d || used != text.size())
         return std::nullopt;
     return d;
 }
 
-std::optional<DateTime> parseDisplayDateTime(std::string_view text)
+std::optional<DateTime> InputParser::dateTime(std::string_view text) const
 {
     text = trim(text);
     if (const auto d = DateTime::parse(text))
         return d;
     std::size_t used = 0;
-    const auto d = parseDayMonthYear(text, used);
+    const auto d = dayMonthYear(text, used);
     if (!d)
         return std::nullopt;
     const std::string_view rest = trim(text.substr(used));
@@ -165,12 +181,12 @@ std::optional<DateTime> parseDisplayDateTime(std::string_view text)
     return DateTime{*d, *t};
 }
 
-std::optional<Time> parseDisplayTime(std::string_view text)
+std::optional<Time> InputParser::time(std::string_view text)
 {
     return Time::parse(trim(text));
 }
 
-bool isBlankDateText(std::string_view text)
+bool InputParser::isBlankDate(std::string_view text)
 {
     for (char c : text)
         if (c != ' ' && c != '/' && c != '_' && c != '-' && c != '.' && c != ':')
