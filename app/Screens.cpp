@@ -4,6 +4,7 @@
 #include "datos.h"
 
 #include "common/Session.h"
+#include "masters/articulos.h"
 #include "masters/clientes.h"
 #include "masters/empresas.h"
 #include "masters/formaspago.h"
@@ -51,6 +52,7 @@ masters::DocumentScreens customerDocuments()
 ScreenOpeners programScreens()
 {
     return {
+        {Screen::Articulos, [] { openScreen(masters::farticulos, session()); }},
         {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
         {Screen::Gruposfamilias, [] { openScreen(masters::fgruposfamilias, session()); }},
         {Screen::Clientes, [] { openScreen(masters::fclientes, session(), customerDocuments()); }},

@@ -28,6 +28,13 @@ void SearchBox::changed(const QString& text, bool showAll, db::Query& list)
     list.open();
 }
 
+void SearchBox::showAllChanged(bool showAll, db::Query& list)
+{
+    showAll_ = showAll;
+    list.close();
+    list.open();
+}
+
 QString SearchBox::filterText() const
 {
     return changed_ ? QStringLiteral("%") + text_ + QStringLiteral("%") : QString();

@@ -26,6 +26,8 @@ public:
     // On every change of the box: keeps the text and the flag, then closes and opens the list
     // (whose beforeOpen builds its statement from statement()).
     void changed(const QString& text, bool showAll, db::Query& list);
+    // The show-all check box alone: the text stays as it was, the list is read again.
+    void showAllChanged(bool showAll, db::Query& list);
     // "%" + the box's text + "%" after the first change; empty before it.
     QString filterText() const;
     bool showAll() const { return showAll_; }

@@ -514,7 +514,8 @@ CREATE TABLE entradas_detalle (
   stock       DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY entradas_detalle_entrada (idempresa, identrada),
-  KEY entradas_detalle_propio (idempresa, id_propio),
+  -- with stock: the articles screen sums it per article from the index alone
+  KEY entradas_detalle_propio (idempresa, id_propio, stock),
   KEY entradas_detalle_lote (lote)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 

@@ -23,6 +23,13 @@ public:
     RawMysql& operator=(const RawMysql&) = delete;
     ~RawMysql() { mysql_close(mysql_); }
 
+    // A statement that returns no rows.
+    void execute(const std::string& sql)
+    {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+            fail();
+    }
+
     // The whole result of a statement, stored on the client as an application would.
     MYSQL_RES* storeResult(const std::string& sql)
     {
