@@ -2,11 +2,7 @@
 
 #include "RemoveUnlessUsed.h"
 
-#include "common/FormKeyHandling.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
 #include "common/InCellLookup.h"
-#include "common/StateDrivenControls.h"
 #include "common/TitleClickSort.h"
 #include "common/UpperCaseBox.h"
 #include "platform/ui/Application.h"
@@ -23,17 +19,8 @@ const common::SearchStatement listStatement{
     " order by nombre_corto"};
 }  // namespace
 
-ProveedoresData::ProveedoresData(db::Connection& connection)
-    : qproveedores(connection, "qproveedores"),
-      dsqproveedores(&qproveedores),
-      proveedores(connection, "proveedores"),
-      dsproveedores(&proveedores),
-      artproveedor(connection, "artproveedor"),
-      dsartproveedor(&artproveedor),
-      qarticulos_propios(connection, "qarticulos_propios"),
-      dsqarticulos_propios(&qarticulos_propios),
-      qcompras(connection, "qcompras"),
-      dsqcompras(&qcompras)
+Tfproveedores::Tfproveedores(const common::Session& s, std::function<void()> openEntradas, QWidget* parent)
+    : RecordScreen(s, parent), openEntradas_(std::move(openEntradas))
 {
     qproveedores.setReadOnly(true);
     proveedores.setSql("select * from proveedores order by id");
@@ -50,12 +37,7 @@ ProveedoresData::ProveedoresData(db::Connection& connection)
     proveedores.setMaster(dsqproveedores, "idempresa;id", "Idempresa;id");
     artproveedor.setMaster(dsproveedores, "Idempresa;id", "idempresa;idproveedor");
     qcompras.setMaster(dsproveedores, "Idempresa;id", "e.idempresa;e.idproveedor");
-}
 
-Tfproveedores::Tfproveedores(common::Session session, std::function<void()> openEntradas, QWidget* parent)
-    : ProveedoresData(session.connection), ui::Screen(parent), session_(session),
-      openEntradas_(std::move(openEntradas))
-{
     setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -105,29 +87,25 @@ Tfproveedores::Tfproveedores(common::Session session, std::function<void()> open
     DBGrid2->onTitleClick = [this](int column) { DBGrid2TitleClick(column); };
 
     connect(tbuscar, &QLineEdit::textChanged, this, [this] { ui::runReportingErrors([this] { tbuscarChange(); }); });
-    ui::onClick(BtPNuevo, [this] { BtPNuevoClick(); });
-    ui::onClick(btPmodificar, [this] { btPmodificarClick(); });
-    ui::onClick(BtPguardar, [this] { BtPguardarClick(); });
-    ui::onClick(BtPcancelar, [this] { BtPcancelarClick(); });
-    ui::onClick(BtPborrar, [this] { BtPborrarClick(); });
-    ui::onClick(btAnuevo, [this] { btAnuevoClick(); });
-    ui::onClick(btAmodificar, [this] { btAmodificarClick(); });
-    ui::onClick(btAguardar, [this] { btAguardarClick(); });
-    ui::onClick(btAcancelar, [this] { btAcancelarClick(); });
-    ui::onClick(btAborrar, [this] { btAborrarClick(); });
     ui::onClick(btALnuevo, [this] { btALnuevoClick(); });
     ui::onClick(btALmodificar, [this] { btALmodificarClick(); });
     qproveedores.beforeOpen = [this](db::Query&) { qproveedoresBeforeOpen(); };
-    proveedores.afterInsert = [this](db::Query&) { proveedoresAfterInsert(); };
-    proveedoresState_ = ui::onStateChange(dsproveedores, [this] { dsproveedoresStateChange(); });
-    artproveedorState_ = ui::onStateChange(dsartproveedor, [this] { dsartproveedorStateChange(); });
+    // A new supplier belongs to the company in use; a supplier article takes its supplier's company
+    // and code through the link.
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        .freshData = {&qproveedores, &proveedores, &qarticulos_propios, &artproveedor, &qcompras},
+        .records = {{.source = &dsproveedores, .form = common::StateForm::B, .nuevo = BtPNuevo,
+                     .borrar = BtPborrar, .editar = btPmodificar, .guardar = BtPguardar, .cancelar = BtPcancelar,
+                     .typing = id, .whileEditing = {Panel14}},
+                    {.source = &dsartproveedor, .form = common::StateForm::B, .nuevo = btAnuevo,
+                     .borrar = btAborrar, .editar = btAmodificar, .guardar = btAguardar, .cancelar = btAcancelar}},
+    });
 }
-
-Tfproveedores::~Tfproveedores() = default;
 
 void Tfproveedores::FormShow()
 {
-    common::freshData({&qproveedores, &proveedores, &qarticulos_propios, &artproveedor, &qcompras});
     DatosProveedores->setCurrentIndex(0);
     Detallesproveedores->setCurrentIndex(0);
 }
@@ -142,30 +120,22 @@ void Tfproveedores::tbuscarChange()
     filtro.changed(tbuscar->text(), todosproveedores->isChecked(), qproveedores);
 }
 
-// A supplier added here belongs to the company in use.
-void Tfproveedores::proveedoresAfterInsert()
-{
-    proveedores.fieldByName("Idempresa").setInteger(common::companyInUse(session_.qempresas));
-}
-
 // While a supplier is entered or changed, moving in the list does not change the supplier shown.
 void Tfproveedores::BtPNuevoClick()
 {
     proveedores.clearMaster();
-    proveedores.append();
-    id->setFocus();
+    usualClick(BtPNuevo);
 }
 
 void Tfproveedores::btPmodificarClick()
 {
     proveedores.clearMaster();
-    proveedores.edit();
-    id->setFocus();
+    usualClick(btPmodificar);
 }
 
 void Tfproveedores::BtPguardarClick()
 {
-    proveedores.post();
+    usualClick(BtPguardar);
     const db::Value company = proveedores.fieldByName("Idempresa").value();
     const db::Value supplier = proveedores.fieldByName("id").value();
     qproveedores.refresh();
@@ -176,7 +146,7 @@ void Tfproveedores::BtPguardarClick()
 
 void Tfproveedores::BtPcancelarClick()
 {
-    proveedores.cancel();
+    usualClick(BtPcancelar);
     attachToList();
 }
 
@@ -195,31 +165,6 @@ void Tfproveedores::BtPborrarClick()
     removeUnlessUsed(proveedores, receipts,
                      {proveedores.fieldByName("Idempresa").asInteger(), proveedores.fieldByName("id").asInteger()},
                      QStringLiteral("No se puede borrar el proveedor"));
-}
-
-void Tfproveedores::btAnuevoClick()
-{
-    artproveedor.append();  // the link gives it the shown supplier's company and code
-}
-
-void Tfproveedores::btAmodificarClick()
-{
-    artproveedor.edit();
-}
-
-void Tfproveedores::btAguardarClick()
-{
-    artproveedor.post();
-}
-
-void Tfproveedores::btAcancelarClick()
-{
-    artproveedor.cancel();
-}
-
-void Tfproveedores::btAborrarClick()
-{
-    artproveedor.remove();
 }
 
 void Tfproveedores::btALnuevoClick()
@@ -244,28 +189,6 @@ void Tfproveedores::openReceipts()
 void Tfproveedores::DBGrid2TitleClick(int column)
 {
     common::titleClickSort(*DBGrid2, column);
-}
-
-void Tfproveedores::dsproveedoresStateChange()
-{
-    common::stateDrivenControls(proveedores.state(), common::StateForm::B,
-                                {{Panel14, BtPguardar, BtPcancelar}, {BtPNuevo, BtPborrar, btPmodificar}});
-}
-
-void Tfproveedores::dsartproveedorStateChange()
-{
-    common::stateDrivenControls(artproveedor.state(), common::StateForm::B,
-                                {{btAguardar, btAcancelar}, {btAnuevo, btAborrar, btAmodificar}});
-}
-
-void Tfproveedores::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfproveedores::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
 }
 
 }  // namespace velmora::masters

@@ -2,9 +2,9 @@
 
 #include "ui_proveedores.h"
 
+#include "common/RecordScreen.h"
 #include "common/SearchBox.h"
 #include "common/Session.h"
-#include "platform/ui/Screen.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -14,41 +14,38 @@
 
 namespace velmora::masters {
 
-// The queries of the suppliers screen: built before its controls, gone after them.
+// The queries of the suppliers screen.
 struct ProveedoresData {
-    explicit ProveedoresData(db::Connection& connection);
-
-    db::Query qproveedores;
-    db::DataSource dsqproveedores;
-    db::Query proveedores;
-    db::DataSource dsproveedores;
-    db::Query artproveedor;
-    db::DataSource dsartproveedor;
-    db::Query qarticulos_propios;
-    db::DataSource dsqarticulos_propios;
-    db::Query qcompras;
-    db::DataSource dsqcompras;
+    common::Session session;
+    db::Query qproveedores{session.connection, "qproveedores"};
+    db::DataSource dsqproveedores{&qproveedores};
+    db::Query proveedores{session.connection, "proveedores"};
+    db::DataSource dsproveedores{&proveedores};
+    db::Query artproveedor{session.connection, "artproveedor"};
+    db::DataSource dsartproveedor{&artproveedor};
+    db::Query qarticulos_propios{session.connection, "qarticulos_propios"};
+    db::DataSource dsqarticulos_propios{&qarticulos_propios};
+    db::Query qcompras{session.connection, "qcompras"};
+    db::DataSource dsqcompras{&qcompras};
 };
 
 // "Proveedores": the supplier list with its search, the shown supplier's data, its articles (our
 // article each one is) and its purchases from the goods receipts.
-class Tfproveedores : public ProveedoresData, public ui::Screen, public Ui::Tfproveedores {
+class Tfproveedores : public common::RecordScreen<ProveedoresData>, public Ui::Tfproveedores {
+    Q_OBJECT
 public:
     // openEntradas opens the goods-receipt screen the way the main window does.
-    Tfproveedores(common::Session session, std::function<void()> openEntradas, QWidget* parent = nullptr);
-    ~Tfproveedores() override;
+    Tfproveedores(const common::Session& s, std::function<void()> openEntradas, QWidget* parent = nullptr);
 
-    void tbuscarChange();
+public Q_SLOTS:
     void BtPNuevoClick();
     void btPmodificarClick();
     void BtPguardarClick();
     void BtPcancelarClick();
     void BtPborrarClick();
-    void btAnuevoClick();
-    void btAmodificarClick();
-    void btAguardarClick();
-    void btAcancelarClick();
-    void btAborrarClick();
+
+public:
+    void tbuscarChange();
     void btALnuevoClick();
     void btALmodificarClick();
     void DBGrid2TitleClick(int column);
@@ -57,21 +54,13 @@ public:
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void qproveedoresBeforeOpen();
-    void proveedoresAfterInsert();
-    void dsproveedoresStateChange();
-    void dsartproveedorStateChange();
     void attachToList();
     void openReceipts();
 
-    common::Session session_;
     std::function<void()> openEntradas_;
-    db::Subscription proveedoresState_;
-    db::Subscription artproveedorState_;
 };
 
 // The open screen, while it is open.
