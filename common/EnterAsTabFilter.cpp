@@ -4,6 +4,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/KeyRouter.h"
+#include "platform/ui/Screen.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -48,7 +49,8 @@ bool enterAsTabFilterInstalled()
 
 void enterAsTab(QWidget* focused, ui::KeyDown& key)
 {
-    if (!focused)
+    // Qt's own dialogs (file-save, message boxes) keep their keys: Enter accepts them.
+    if (!focused || !qobject_cast<ui::Screen*>(focused->window()))
         return;
     ui::DBGrid* grid = ui::owningGrid(focused);
     auto* combo = grid ? nullptr : qobject_cast<QComboBox*>(focused);

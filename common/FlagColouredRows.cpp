@@ -10,9 +10,10 @@ namespace velmora::common {
 void flagColouredRow(ui::CellPaint& cell, std::string_view flagField)
 {
     const db::Field* flag = cell.query.findField(flagField);
-    if (!flag || flag->isNull())
+    if (!flag)
         return;
-    const std::string text = flag->asString();
+    // A flag never set (NULL) is "not yet": an unpaid invoice whose cobrado was left empty.
+    const std::string text = flag->isNull() ? "0" : flag->asString();
     if (text == "0")
         cell.background = flagZeroColour;
     else if (text == "1")

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ using test::press;
 
 namespace {
 
-// Any window of the program: the filter needs no screen of its own.
-class Window : public QWidget {
+// Any screen of the program: the filter needs no particular one.
+class Window : public ui::Screen {
 public:
     explicit Window(db::DataSource& lines, db::DataSource& formas)
     {
@@ -135,6 +136,29 @@ TEST_F(EnterAsTabTest, DownOpensAClosedListAndEnterOnAClosedListMovesOn)
     window.radio->setFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(ui::focusedControl(), window.grid);
+}
+
+TEST_F(EnterAsTabTest, QtsOwnDialogsKeepEnterForTheirDefaultButton)
+{
+    common::installEnterAsTabFilter();
+    QDialog saveAs;  // as the file-save dialog: a name box and a default button
+    auto* name = new QLineEdit(&saveAs);
+    auto* other = new QLineEdit(&saveAs);
+    auto* save = new QPushButton(QStringLiteral("Guardar"), &saveAs);
+    auto* layout = new QVBoxLayout(&saveAs);
+    layout->addWidget(name);
+    layout->addWidget(other);
+    layout->addWidget(save);
+    save->setDefault(true);
+    test::showActive(saveAs);
+    int returns = 0;
+    QObject::connect(name, &QLineEdit::returnPressed, [&] { ++returns; });
+    name->setFocus();
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    press(Qt::Key_Return);
+    EXPECT_EQ(returns, 1);  // the box got Enter, not Tab
+    EXPECT_NE(QApplication::focusWidget(), other);
 }
 
 TEST_F(EnterAsTabTest, GridsTakeEnterAsTabAndCtrlEnterMovesTheColumnWrapping)

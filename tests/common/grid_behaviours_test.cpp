@@ -118,6 +118,10 @@ TEST_F(GridBehavioursTest, RowsArePaintedOnTheColourOfTheirFlag)
     EXPECT_EQ(colourAt(0, 0), QColor(255, 170, 170));  // a selected row too
     EXPECT_EQ(colourAt(1, 2), QColor(170, 251, 199));
     EXPECT_EQ(colourAt(2, 2), grid->palette().color(QPalette::Base));  // neither 0 nor 1
+    c.execute("update gb_rows set facturado=null where id=1");
+    grid->dataSet()->refresh();
+    EXPECT_EQ(grid->viewport()->grab().toImage().pixelColor(cell(0, 2).right() - 4, cell(0, 2).top() + 4),
+              QColor(255, 170, 170));  // never set: not done
 }
 
 TEST_F(GridBehavioursTest, ACheckBoxCellTogglesAndSavesOnOneClick)
