@@ -3,11 +3,6 @@
 #include "InUse.h"
 
 #include "common/ExportGridToWorkbook.h"
-#include "common/FormKeyHandling.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
-#include "common/NextIdentifier.h"
-#include "common/StateDrivenControls.h"
 #include "common/TitleClickSort.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Handlers.h"
@@ -59,38 +54,13 @@ std::string activeOnly(const char* table, const char* order, bool all)
 
 }  // namespace
 
-ClientesData::ClientesData(common::Session s)
-    : session(s),
-      qclientes(s.connection, "qclientes"),
-      dsqclientes(&qclientes),
-      dtclientes(s.connection, "dtclientes"),
-      dsclientes(&dtclientes),
-      qdestinos(s.connection, "qdestinos"),
-      dsqdestinos(&qdestinos),
-      dtdestinos(s.connection, "dtdestinos"),
-      dsdestinos(&dtdestinos),
-      qarticulos(s.connection, "qarticulos"),
-      dsqarticulos(&qarticulos),
-      dtarticulos(s.connection, "dtarticulos"),
-      dsarticulos(&dtarticulos),
-      qpedidos(s.connection, "qpedidos"),
-      dsqpedidos(&qpedidos),
-      qalbaranes(s.connection, "qalbaranes"),
-      dsqalbaranes(&qalbaranes),
-      qfacturas(s.connection, "qfacturas"),
-      dsqfacturas(&qfacturas),
-      qformaspago(s.connection, "qformaspago"),
-      dsqformaspago(&qformaspago),
-      qcuentas(s.connection, "qcuentas"),
-      dsqcuentas(&qcuentas),
-      qtipos_iva(s.connection, "qtipos_iva"),
-      dsqtipos_iva(&qtipos_iva),
-      qfacturasclientes(s.connection, "qfacturasclientes"),
-      dsqfacturasclientes(&qfacturasclientes),
-      qaux(s.connection, "qaux")
+Tfclientes::Tfclientes(const common::Session& s, DocumentScreens documents, QWidget* parent)
+    : RecordScreen(s, parent), documents_(std::move(documents))
 {
+    setupUi(this);
+    setWindowState(Qt::WindowMaximized);
     qclientes.setSql(activeOnly("clientes", "nombre_corto", false));
-    qclientes.setMaster(s.dsqempresas, "id", "Idempresa");
+    qclientes.setMaster(session.dsqempresas, "id", "Idempresa");
     dtclientes.setSql("select * from clientes");
     dtclientes.setMaster(dsqclientes, customerLink, customerLink);
     qdestinos.setSql(activeOnly("clientes_destinos", "descripcion", false));
@@ -113,41 +83,41 @@ ClientesData::ClientesData(common::Session s)
     qalbaranes.setMaster(dsclientes, "Idempresa;id", "idempresa;idcliente");
     qfacturas.setSql("select * from facturas order by serie,fecha desc,id desc");
     qfacturas.setMaster(dsclientes, "Idempresa;id", "idempresa;idcliente");
-
     qformaspago.setSql("select * from formas_pago order by descripcion");
     qcuentas.setSql("select * from cuentas_bancarias order by banco");
     qtipos_iva.setSql("select * from tipos_iva");
     for (db::Query* list : {&qclientes, &qdestinos, &qarticulos, &qpedidos, &qalbaranes, &qfacturas, &qformaspago,
                             &qcuentas, &qtipos_iva, &qfacturasclientes})
         list->setReadOnly(true);
-}
 
-Tfclientes::Tfclientes(common::Session s, DocumentScreens documents, QWidget* parent)
-    : ClientesData(s), ui::Screen(parent), documents_(std::move(documents))
-{
-    setupUi(this);
-    setWindowState(Qt::WindowMaximized);
     bindControls();
     wireHandlers();
-    for (QWidget* w : {static_cast<QWidget*>(Panel14), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel22),
-                       static_cast<QWidget*>(BtCguardar), static_cast<QWidget*>(BtCcancelar),
-                       static_cast<QWidget*>(btDguardar), static_cast<QWidget*>(btDcancelar),
-                       static_cast<QWidget*>(btAguardar), static_cast<QWidget*>(btAcancelar)})
+    for (QWidget* w : std::initializer_list<QWidget*>{Panel14, Panel19, Panel22, BtCguardar, BtCcancelar, btDguardar,
+                                                      btDcancelar, btAguardar, btAcancelar})
         w->setEnabled(false);
-    masters::fclientes = this;
-}
-
-Tfclientes::~Tfclientes()
-{
-    if (masters::fclientes == this)
-        masters::fclientes = nullptr;
-    destroyControls();
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        .freshData = {&qclientes, &qarticulos, &qdestinos, &qpedidos, &qalbaranes, &qfacturas, &dtclientes,
+                      &dtdestinos, &dtarticulos, &qformaspago, &qcuentas, &qtipos_iva},
+        .records = {{.source = &dsclientes, .form = common::StateForm::B, .nuevo = BtCNuevo, .borrar = BtCborrar,
+                     .editar = btCmodificar, .guardar = BtCguardar, .cancelar = BtCcancelar, .typing = DBEditid,
+                     .whileEditing = {Panel14}, .nextIdentifierOf = "clientes",
+                     .nextIdentifierStatement = common::NextIdStatement::MaxOfIdPlusOne},
+                    {.source = &dsdestinos, .form = common::StateForm::B, .nuevo = btDnuevo, .borrar = btDborrar,
+                     .editar = btDmodificar, .guardar = btDguardar, .cancelar = btDcancelar,
+                     .typing = DBEditDcodigo, .whileEditing = {Panel19}},
+                    {.source = &dsarticulos, .form = common::StateForm::B, .nuevo = btAnuevo, .borrar = btAborrar,
+                     .editar = btAmodificar, .guardar = btAguardar, .cancelar = btAcancelar, .typing = DBEditAid,
+                     .whileEditing = {Panel22}}},
+    });
 }
 
 void Tfclientes::bindControls()
 {
     tbuscar->setValidator(new Capitals(tbuscar));
-    DBGrid1->setColumns({{"id", QStringLiteral("Id")}, {"nombre_corto", QStringLiteral("Nombre")}});
+    DBGrid1->setColumns(
+        {{"id", QStringLiteral("Id")}, {.fieldName = "nombre_corto", .title = QStringLiteral("Nombre"), .width = 200}});
     DBGrid1->setDataSource(&dsqclientes);
 
     using Case = ui::DBEdit::CharCase;
@@ -215,9 +185,9 @@ void Tfclientes::bindControls()
         text->setDataField(field);
     }
 
-    DBGrid4->setColumns({{"codigo", QStringLiteral("Código")}});
+    DBGrid4->setColumns({{.fieldName = "codigo", .title = QStringLiteral("Código"), .width = 150}});
     DBGrid4->setDataSource(&dsqdestinos);
-    DBGrid3->setColumns({{"id", QString()}});
+    DBGrid3->setColumns({{.fieldName = "id", .width = 150}});
     DBGrid3->setDataSource(&dsqarticulos);
 
     const auto wide = [](const char* field, const QString& title, int width, const QString& format = {},
@@ -274,15 +244,9 @@ void Tfclientes::bindControls()
 void Tfclientes::wireHandlers()
 {
     const std::pair<QAbstractButton*, void (Tfclientes::*)()> buttons[] = {
-        {BtCNuevo, &Tfclientes::BtCNuevoClick},       {BtCborrar, &Tfclientes::BtCborrarClick},
-        {btCmodificar, &Tfclientes::btCmodificarClick}, {BtCguardar, &Tfclientes::BtCguardarClick},
-        {BtCcancelar, &Tfclientes::BtCcancelarClick},   {btDnuevo, &Tfclientes::btDnuevoClick},
-        {btDborrar, &Tfclientes::btDborrarClick},       {btDmodificar, &Tfclientes::btDmodificarClick},
-        {btDguardar, &Tfclientes::btDguardarClick},     {btDcancelar, &Tfclientes::btDcancelarClick},
-        {btAnuevo, &Tfclientes::btAnuevoClick},         {btAborrar, &Tfclientes::btAborrarClick},
-        {btAmodificar, &Tfclientes::btAmodificarClick}, {btAguardar, &Tfclientes::btAguardarClick},
-        {btAcancelar, &Tfclientes::btAcancelarClick},   {todosclientes, &Tfclientes::todosclientesClick},
-        {todosdestinos, &Tfclientes::todosdestinosClick}, {todosarticulos, &Tfclientes::todosarticulosClick},
+        {todosclientes, &Tfclientes::todosclientesClick},
+        {todosdestinos, &Tfclientes::todosdestinosClick},
+        {todosarticulos, &Tfclientes::todosarticulosClick},
         {Button1, &Tfclientes::Button1Click},
     };
     for (const auto& [button, handler] : buttons)
@@ -300,17 +264,13 @@ void Tfclientes::wireHandlers()
     qclientes.beforeOpen = [this](db::Query&) { qclientesBeforeOpen(); };
     dtclientes.beforePost = [this](db::Query&) { dtclientesBeforePost(); };
     clienteState_ = ui::onStateChange(dsclientes, [this] { dsclientesStateChange(); });
-    destinoState_ = ui::onStateChange(dsdestinos, [this] { dsdestinosStateChange(); });
-    articuloState_ = ui::onStateChange(dsarticulos, [this] { dsarticulosStateChange(); });
 }
 
 void Tfclientes::FormShow()
 {
     Detallesclientes->setCurrentWidget(tspedidos);
     DatosClientes->setCurrentWidget(tsgenerales);
-    common::companyInUse(session.qempresas);  // opens the shared list if it is closed
-    common::freshData({&qclientes, &qarticulos, &qdestinos, &qpedidos, &qalbaranes, &qfacturas, &dtclientes,
-                       &dtdestinos, &dtarticulos, &qformaspago, &qcuentas, &qtipos_iva});
+    common::companyInUse(session.qempresas);  // the list follows it; opened here when it was closed
 }
 
 // The list of the company in use: active customers unless "Ver Todos", those whose name, short
@@ -382,26 +342,19 @@ void Tfclientes::requireSavedCustomer() const
 
 void Tfclientes::BtCNuevoClick()
 {
-    const long long id =
-        common::nextIdentifier(qaux, "clientes", common::NextIdStatement::MaxOfIdPlusOne).value_or(0);
     dtclientes.clearMaster();
-    dtclientes.append();
-    dtclientes.fieldByName("id").setInteger(id);
-    // Listed under the company in use, never under the column's default company.
-    dtclientes.fieldByName("Idempresa").setInteger(common::companyInUse(session.qempresas));
-    DBEditid->setFocus();
+    usualClick(BtCNuevo);  // the code proposed is the largest of every company's plus one
 }
 
 void Tfclientes::btCmodificarClick()
 {
     dtclientes.clearMaster();
-    dtclientes.edit();
-    DBEditid->setFocus();
+    usualClick(btCmodificar);
 }
 
 void Tfclientes::BtCguardarClick()
 {
-    dtclientes.post();
+    usualClick(BtCguardar);
     const db::Value id = dtclientes.fieldByName("id").value();
     const db::Value empresa = dtclientes.fieldByName("Idempresa").value();
     qclientes.refresh();
@@ -411,7 +364,7 @@ void Tfclientes::BtCguardarClick()
 
 void Tfclientes::BtCcancelarClick()
 {
-    dtclientes.cancel();
+    usualClick(BtCcancelar);
     followList(dtclientes);
 }
 
@@ -431,7 +384,7 @@ void Tfclientes::BtCborrarClick()
     for (const Referrer& part : customerParts())
         session.connection.execute("delete from " + part.table + " where idempresa=" + std::to_string(empresa) +
                                    " and idcliente=" + std::to_string(id));
-    dtclientes.remove();
+    usualClick(BtCborrar);
     transaction.commit();
     qdestinos.refresh();
     qarticulos.refresh();
@@ -453,22 +406,20 @@ void Tfclientes::btDnuevoClick()
 {
     requireSavedCustomer();
     dtdestinos.clearMaster();
-    dtdestinos.append();
-    DBEditDcodigo->setFocus();
+    usualClick(btDnuevo);
 }
 
 void Tfclientes::btDmodificarClick()
 {
     dtdestinos.clearMaster();
-    dtdestinos.edit();
-    DBEditDcodigo->setFocus();
+    usualClick(btDmodificar);
 }
 
 void Tfclientes::btDguardarClick()
 {
     dtdestinos.fieldByName("idcliente").setInteger(dtclientes.fieldByName("id").asInteger());
     dtdestinos.fieldByName("idempresa").setInteger(dtclientes.fieldByName("Idempresa").asInteger());
-    dtdestinos.post();
+    usualClick(btDguardar);
     qdestinos.close();
     qdestinos.open();
     followList(dtdestinos);
@@ -476,13 +427,13 @@ void Tfclientes::btDguardarClick()
 
 void Tfclientes::btDcancelarClick()
 {
-    dtdestinos.cancel();
+    usualClick(btDcancelar);
     followList(dtdestinos);
 }
 
 void Tfclientes::btDborrarClick()
 {
-    dtdestinos.remove();
+    usualClick(btDborrar);
     qdestinos.refresh();
 }
 
@@ -492,22 +443,20 @@ void Tfclientes::btAnuevoClick()
     const long long empresa = qclientes.fieldByName("Idempresa").asInteger();
     const long long cliente = qclientes.fieldByName("id").asInteger();
     dtarticulos.clearMaster();
-    dtarticulos.append();
+    usualClick(btAnuevo);
     dtarticulos.fieldByName("idempresa").setInteger(empresa);
     dtarticulos.fieldByName("idcliente").setInteger(cliente);
-    DBEditAid->setFocus();
 }
 
 void Tfclientes::btAmodificarClick()
 {
     dtarticulos.clearMaster();
-    dtarticulos.edit();
-    DBEditAid->setFocus();
+    usualClick(btAmodificar);
 }
 
 void Tfclientes::btAguardarClick()
 {
-    dtarticulos.post();
+    usualClick(btAguardar);
     const std::vector<db::Value> key{dtarticulos.fieldByName("idcliente").value(), dtarticulos.fieldByName("id").value(),
                                      dtarticulos.fieldByName("idempresa").value()};
     qarticulos.refresh();
@@ -517,13 +466,8 @@ void Tfclientes::btAguardarClick()
 
 void Tfclientes::btAcancelarClick()
 {
-    dtarticulos.cancel();
+    usualClick(btAcancelar);
     followList(dtarticulos);
-}
-
-void Tfclientes::btAborrarClick()
-{
-    dtarticulos.remove();
 }
 
 void Tfclientes::DBEdit19Exit()
@@ -567,30 +511,6 @@ void Tfclientes::dsclientesStateChange()
 {
     if (dtclientes.state() == db::DataSetState::Edit)
         editedId_ = dtclientes.fieldByName("id").asInteger();
-    common::stateDrivenControls(dtclientes.state(), common::StateForm::B,
-                                {{Panel14, BtCguardar, BtCcancelar}, {BtCNuevo, BtCborrar, btCmodificar}});
-}
-
-void Tfclientes::dsdestinosStateChange()
-{
-    common::stateDrivenControls(dtdestinos.state(), common::StateForm::B,
-                                {{Panel19, btDguardar, btDcancelar}, {btDnuevo, btDborrar, btDmodificar}});
-}
-
-void Tfclientes::dsarticulosStateChange()
-{
-    common::stateDrivenControls(dtarticulos.state(), common::StateForm::B,
-                                {{Panel22, btAguardar, btAcancelar}, {btAnuevo, btAborrar, btAmodificar}});
-}
-
-void Tfclientes::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfclientes::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
 }
 
 }  // namespace velmora::masters

@@ -1,51 +1,43 @@
 #pragma once
 
-#include "common/Session.h"
-#include "platform/ui/Screen.h"
-
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/db/Signal.h"
-
 #include "ui_clientes.h"
+
+#include "common/RecordScreen.h"
 
 #include <functional>
 #include <string>
 
 namespace velmora::masters {
 
-// The data of the customer screen, made before its controls and gone after them.
+// The customer screen's queries.
 struct ClientesData {
-    explicit ClientesData(common::Session session);
-
     common::Session session;
-    db::Query qclientes;    // the customers of the company in use
-    db::DataSource dsqclientes;
-    db::Query dtclientes;   // the customer shown, following the list except while it is edited
-    db::DataSource dsclientes;
-    db::Query qdestinos;    // the selected customer's destinations
-    db::DataSource dsqdestinos;
-    db::Query dtdestinos;
-    db::DataSource dsdestinos;
-    db::Query qarticulos;   // the selected customer's own article codes
-    db::DataSource dsqarticulos;
-    db::Query dtarticulos;
-    db::DataSource dsarticulos;
-    db::Query qpedidos;     // the history of the customer shown
-    db::DataSource dsqpedidos;
-    db::Query qalbaranes;
-    db::DataSource dsqalbaranes;
-    db::Query qfacturas;
-    db::DataSource dsqfacturas;
-    db::Query qformaspago;
-    db::DataSource dsqformaspago;
-    db::Query qcuentas;
-    db::DataSource dsqcuentas;
-    db::Query qtipos_iva;
-    db::DataSource dsqtipos_iva;
-    db::Query qfacturasclientes;  // the invoices export, one row per invoice and VAT rate
-    db::DataSource dsqfacturasclientes;
-    db::Query qaux;
+    db::Query qclientes{session.connection, "qclientes"};  // the customers of the company in use
+    db::DataSource dsqclientes{&qclientes};
+    db::Query dtclientes{session.connection, "dtclientes"};  // the one shown, following the list but while edited
+    db::DataSource dsclientes{&dtclientes};
+    db::Query qdestinos{session.connection, "qdestinos"};  // the selected customer's destinations
+    db::DataSource dsqdestinos{&qdestinos};
+    db::Query dtdestinos{session.connection, "dtdestinos"};
+    db::DataSource dsdestinos{&dtdestinos};
+    db::Query qarticulos{session.connection, "qarticulos"};  // the selected customer's own article codes
+    db::DataSource dsqarticulos{&qarticulos};
+    db::Query dtarticulos{session.connection, "dtarticulos"};
+    db::DataSource dsarticulos{&dtarticulos};
+    db::Query qpedidos{session.connection, "qpedidos"};  // the history of the customer shown
+    db::DataSource dsqpedidos{&qpedidos};
+    db::Query qalbaranes{session.connection, "qalbaranes"};
+    db::DataSource dsqalbaranes{&qalbaranes};
+    db::Query qfacturas{session.connection, "qfacturas"};
+    db::DataSource dsqfacturas{&qfacturas};
+    db::Query qformaspago{session.connection, "qformaspago"};
+    db::DataSource dsqformaspago{&qformaspago};
+    db::Query qcuentas{session.connection, "qcuentas"};
+    db::DataSource dsqcuentas{&qcuentas};
+    db::Query qtipos_iva{session.connection, "qtipos_iva"};
+    db::DataSource dsqtipos_iva{&qtipos_iva};
+    db::Query qfacturasclientes{session.connection, "qfacturasclientes"};  // the invoices export
+    db::DataSource dsqfacturasclientes{&qfacturasclientes};
 };
 
 // The document screens the customer's history opens, each restricted by its record filter to the
@@ -57,11 +49,21 @@ struct DocumentScreens {
 
 // "Clientes": the customers of the company in use with their delivery destinations and their own
 // codes for articles, and below them the customer's orders, delivery notes and invoices.
-class Tfclientes : public ClientesData, public ui::Screen, public ::Ui::fclientes {
+class Tfclientes : public common::RecordScreen<ClientesData>, public Ui::Tfclientes {
+    Q_OBJECT
 public:
-    explicit Tfclientes(common::Session session, DocumentScreens documents = {}, QWidget* parent = nullptr);
-    ~Tfclientes() override;
+    explicit Tfclientes(const common::Session& s, DocumentScreens documents = {}, QWidget* parent = nullptr);
 
+    void DBEdit19Exit();
+    void todosclientesClick();
+    void tbuscarChange();
+    void todosdestinosClick();
+    void todosarticulosClick();
+    void DBGrid7DblClick();
+    void DBGrid8DblClick();
+    void Button1Click();
+
+public Q_SLOTS:
     void BtCNuevoClick();
     void BtCborrarClick();
     void btCmodificarClick();
@@ -73,30 +75,17 @@ public:
     void btDguardarClick();
     void btDcancelarClick();
     void btAnuevoClick();
-    void btAborrarClick();
     void btAmodificarClick();
     void btAguardarClick();
     void btAcancelarClick();
-    void DBEdit19Exit();
-    void todosclientesClick();
-    void tbuscarChange();
-    void todosdestinosClick();
-    void todosarticulosClick();
-    void DBGrid7DblClick();
-    void DBGrid8DblClick();
-    void Button1Click();
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void bindControls();
     void wireHandlers();
     void dsclientesStateChange();
-    void dsdestinosStateChange();
-    void dsarticulosStateChange();
     void dtclientesBeforePost();
     void qclientesBeforeOpen();
     void followList(db::Query& record);
@@ -106,8 +95,6 @@ private:
     std::string customerOrder_ = " order by nombre_corto asc";
     long long editedId_ = 0;  // the customer's code when its editing began
     db::Subscription clienteState_;
-    db::Subscription destinoState_;
-    db::Subscription articuloState_;
 };
 
 // The open screen, while it is open.

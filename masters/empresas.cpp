@@ -2,10 +2,6 @@
 
 #include "InUse.h"
 
-#include "common/FormKeyHandling.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
-#include "common/NextIdentifier.h"
 #include "common/StateDrivenControls.h"
 #include "platform/ui/Handlers.h"
 
@@ -16,44 +12,18 @@
 
 namespace velmora::masters {
 
-EmpresasData::EmpresasData(common::Session s)
-    : session(s),
-      qempresas(s.qempresas),
-      dsqempresas(s.dsqempresas),
-      tempresas(s.connection, "tempresas"),
-      dsempresa(&tempresas),
-      tseries(s.connection, "tseries"),
-      dstseries(&tseries),
-      qarticulocomision(s.connection, "qarticulocomision"),
-      dsqarticulocomision(&qarticulocomision),
-      qarticulotransporte(s.connection, "qarticulotransporte"),
-      dsqarticulotransporte(&qarticulotransporte),
-      qaux(s.connection, "qaux")
+Tfempresas::Tfempresas(const common::Session& s, QWidget* parent) : RecordScreen(s, parent)
 {
+    setupUi(this);
+    setWindowState(Qt::WindowMaximized);
     tempresas.setSql("select * from empresas order by nombre");
     tseries.setSql("select * from series_numericas order by fechainicio desc");
     qarticulocomision.setSql("select * from articulosf order by descripcion");
     qarticulotransporte.setSql("select * from articulosf order by descripcion");
-    tempresas.setMaster(dsqempresas, "id", "id");
+    tempresas.setMaster(session.dsqempresas, "id", "id");
     tseries.setMaster(dsempresa, "id", "ide");
-}
-
-Tfempresas::Tfempresas(common::Session s, QWidget* parent) : EmpresasData(s), ui::Screen(parent)
-{
-    setupUi(this);
-    setWindowState(Qt::WindowMaximized);
     bindControls();
 
-    ui::onClick(benuevo, [this] { benuevoClick(); });
-    ui::onClick(beborrar, [this] { beborrarClick(); });
-    ui::onClick(bemodificar, [this] { bemodificarClick(); });
-    ui::onClick(beguardar, [this] { beguardarClick(); });
-    ui::onClick(becancelar, [this] { becancelarClick(); });
-    ui::onClick(btSNnuevo, [this] { btSNnuevoClick(); });
-    ui::onClick(BTSNBORRAR, [this] { BTSNBORRARClick(); });
-    ui::onClick(BTSNMODIFICAR, [this] { BTSNMODIFICARClick(); });
-    ui::onClick(btSNguardar, [this] { btSNguardarClick(); });
-    ui::onClick(BTSNCANCELAR, [this] { BTSNCANCELARClick(); });
     porDefecto_ = new common::CheckBoxColumn(*DBGrid56, {"activo"});
     DBGrid56->onDrawColumnCell = [this](ui::CellPaint& cell) { DBGrid56DrawColumnCell(cell); };
     DBGrid56->onCellClick = [this](int column) { DBGrid56CellClick(column); };
@@ -65,21 +35,26 @@ Tfempresas::Tfempresas(common::Session s, QWidget* parent) : EmpresasData(s), ui
     Panel150->setEnabled(false);
     for (QWidget* w : {beguardar, becancelar, btSNguardar, BTSNCANCELAR})
         w->setEnabled(false);
-    masters::fempresas = this;
-}
-
-Tfempresas::~Tfempresas()
-{
-    if (masters::fempresas == this)
-        masters::fempresas = nullptr;
-    destroyControls();
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        // Re-reading the shared list selects the first company by name as the company in use.
+        .freshData = {&session.qempresas, &tempresas, &tseries, &qarticulocomision, &qarticulotransporte},
+        .records = {{.source = &dsempresa, .form = common::StateForm::B, .nuevo = benuevo, .borrar = beborrar,
+                     .editar = bemodificar, .guardar = beguardar, .cancelar = becancelar, .typing = DBEditid,
+                     .whileEditing = {Panel150}, .nextIdentifierOf = "empresas",
+                     .nextIdentifierStatement = common::NextIdStatement::MaxOfIdPlusOne},
+                    {.source = &dstseries, .form = common::StateForm::B, .nuevo = btSNnuevo, .borrar = BTSNBORRAR,
+                     .editar = BTSNMODIFICAR, .guardar = btSNguardar, .cancelar = BTSNCANCELAR, .typing = DBGrid56}},
+    });
 }
 
 void Tfempresas::bindControls()
 {
-    DBGrid1->setColumns({{"id", QStringLiteral("Id")}, {"nombre", QStringLiteral("Nombre")}});
+    DBGrid1->setColumns(
+        {{"id", QStringLiteral("Id")}, {.fieldName = "nombre", .title = QStringLiteral("Nombre"), .width = 240}});
     DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(&dsqempresas);
+    DBGrid1->setDataSource(&session.dsqempresas);
 
     const std::pair<ui::DBEdit*, const char*> boxes[] = {
         {DBEditid, "id"},
@@ -140,14 +115,12 @@ void Tfempresas::bindControls()
 void Tfempresas::FormShow()
 {
     Pagedatos->setCurrentWidget(tsgenerales);
-    // Re-reading the shared list selects the first company by name as the company in use.
-    common::freshData({&qempresas, &tempresas, &tseries, &qarticulocomision, &qarticulotransporte});
 }
 
 void Tfempresas::followCompanyList()
 {
     if (!tempresas.hasMaster())
-        tempresas.setMaster(dsqempresas, "id", "id");
+        tempresas.setMaster(session.dsqempresas, "id", "id");
 }
 
 void Tfempresas::followCompany()
@@ -156,34 +129,29 @@ void Tfempresas::followCompany()
         tseries.setMaster(dsempresa, "id", "ide");
 }
 
+// While it is added or edited the company does not follow the list.
 void Tfempresas::benuevoClick()
 {
-    Panel150->setEnabled(true);
-    const long long id =
-        common::nextIdentifier(qaux, "empresas", common::NextIdStatement::MaxOfIdPlusOne).value_or(0);
     tempresas.clearMaster();
-    tempresas.append();
-    tempresas.fieldByName("id").setInteger(id);
-    DBEditid->setFocus();
+    usualClick(benuevo);  // the code proposed is the largest of all plus one
 }
 
 void Tfempresas::bemodificarClick()
 {
     tempresas.clearMaster();
-    tempresas.edit();
-    DBEditid->setFocus();
+    usualClick(bemodificar);
 }
 
 void Tfempresas::beguardarClick()
 {
-    tempresas.post();
+    usualClick(beguardar);
     tempresas.refresh();
     followCompanyList();
 }
 
 void Tfempresas::becancelarClick()
 {
-    tempresas.cancel();
+    usualClick(becancelar);
     followCompanyList();
 }
 
@@ -197,7 +165,7 @@ void Tfempresas::beborrarClick()
     refuseWhileNamed(QStringLiteral("No se puede borrar la empresa ") +
                          QString::fromStdString(tempresas.fieldByName("nombre").asString()),
                      rowsNaming(session.connection, companyReferrers(), {tempresas.fieldByName("id").asInteger()}));
-    tempresas.remove();
+    usualClick(beborrar);
     transaction.commit();
 }
 
@@ -218,33 +186,20 @@ void Tfempresas::btSNnuevoClick()
         throw std::runtime_error("No hay ninguna empresa a la que añadir la serie.");
     const long long company = tempresas.fieldByName("id").asInteger();
     tseries.clearMaster();  // while it is added, the grid shows the series of every company
-    tseries.append();
+    usualClick(btSNnuevo);
     tseries.fieldByName("ide").setInteger(company);
-    DBGrid56->setFocus();
-    DBGrid56->setSelectedIndex(0);  // its code is typed first
-}
-
-void Tfempresas::BTSNMODIFICARClick()
-{
-    tseries.edit();
-    DBGrid56->setFocus();
 }
 
 void Tfempresas::btSNguardarClick()
 {
-    tseries.post();
+    usualClick(btSNguardar);
     followCompany();
 }
 
 void Tfempresas::BTSNCANCELARClick()
 {
-    tseries.cancel();
+    usualClick(BTSNCANCELAR);
     followCompany();
-}
-
-void Tfempresas::BTSNBORRARClick()
-{
-    tseries.remove();
 }
 
 void Tfempresas::DBGrid56DrawColumnCell(ui::CellPaint& cell)
@@ -273,16 +228,6 @@ void Tfempresas::dstseriesStateChange()
     // A new row saved by its "Por defecto" click is no longer being added: back to its company.
     if (tseries.state() == db::DataSetState::Browse)
         followCompany();
-}
-
-void Tfempresas::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfempresas::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
 }
 
 }  // namespace velmora::masters

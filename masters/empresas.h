@@ -1,62 +1,48 @@
 #pragma once
 
-#include "common/CheckBoxColumn.h"
-#include "common/Session.h"
-#include "platform/ui/Screen.h"
-
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/db/Signal.h"
-
 #include "ui_empresas.h"
 
-#include <memory>
+#include "common/CheckBoxColumn.h"
+#include "common/RecordScreen.h"
 
 namespace velmora::masters {
 
-// The data of the companies screen, made before its controls and gone after them. The company list
-// is the data module's: its current row is the company in use.
+// The companies screen's own queries; its company list is the data module's, whose current row is
+// the company in use.
 struct EmpresasData {
-    explicit EmpresasData(common::Session session);
-
     common::Session session;
-    db::Query& qempresas;
-    db::DataSource& dsqempresas;
-    db::Query tempresas;  // the company shown, following the list except while it is edited
-    db::DataSource dsempresa;
-    db::Query tseries;    // the series of the company shown, of every company while one is added
-    db::DataSource dstseries;
-    db::Query qarticulocomision;
-    db::DataSource dsqarticulocomision;
-    db::Query qarticulotransporte;
-    db::DataSource dsqarticulotransporte;
-    db::Query qaux;
+    db::Query tempresas{session.connection, "tempresas"};  // the company shown, following the list but while edited
+    db::DataSource dsempresa{&tempresas};
+    db::Query tseries{session.connection, "tseries"};  // its series; every company's while one is added
+    db::DataSource dstseries{&tseries};
+    db::Query qarticulocomision{session.connection, "qarticulocomision"};
+    db::DataSource dsqarticulocomision{&qarticulocomision};
+    db::Query qarticulotransporte{session.connection, "qarticulotransporte"};
+    db::DataSource dsqarticulotransporte{&qarticulotransporte};
 };
 
 // "Datos de empresas": the companies sharing the database, the choice of the company in use, and
 // each company's numbering series.
-class Tfempresas : public EmpresasData, public ui::Screen, public ::Ui::fempresas {
+class Tfempresas : public common::RecordScreen<EmpresasData>, public Ui::Tfempresas {
+    Q_OBJECT
 public:
-    explicit Tfempresas(common::Session session, QWidget* parent = nullptr);
-    ~Tfempresas() override;
+    explicit Tfempresas(const common::Session& s, QWidget* parent = nullptr);
 
+    void DBGrid56DrawColumnCell(ui::CellPaint& cell);
+    void DBGrid56CellClick(int column);
+
+public Q_SLOTS:
     void benuevoClick();
     void beborrarClick();
     void bemodificarClick();
     void beguardarClick();
     void becancelarClick();
     void btSNnuevoClick();
-    void BTSNBORRARClick();
-    void BTSNMODIFICARClick();
     void btSNguardarClick();
     void BTSNCANCELARClick();
-    void DBGrid56DrawColumnCell(ui::CellPaint& cell);
-    void DBGrid56CellClick(int column);
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void bindControls();

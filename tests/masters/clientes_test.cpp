@@ -43,7 +43,6 @@ TEST_F(ClientesTest, ListsTheActiveCustomersOfTheCompanyInUseAndVerTodosTheRestB
     Tfclientes screen(session);
     EXPECT_EQ(screen.windowTitle(), "Clientes");
     test::showActive(screen);
-    EXPECT_EQ(masters::fclientes, &screen);
     EXPECT_EQ(screen.DatosClientes->currentWidget(), screen.tsgenerales);
     EXPECT_EQ(screen.Detallesclientes->currentWidget(), screen.tspedidos);
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"BODEGAS", "ZETA"}));

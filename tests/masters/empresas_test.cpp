@@ -66,7 +66,6 @@ TEST_F(EmpresasTest, OpensOnTheFirstCompanyByNameAndLeavesTheChosenOneInUse)
         EXPECT_EQ(screen.objectName(), "fempresas");
         EXPECT_FALSE(screen.Panel150->isEnabled());
         test::showActive(screen);
-        EXPECT_EQ(masters::fempresas, &screen);
         EXPECT_EQ(screen.Pagedatos->currentWidget(), screen.tsgenerales);
         EXPECT_EQ(titles(*screen.DBGrid1), (std::vector<std::string>{"Id", "Nombre"}));
         EXPECT_EQ(shown(*screen.DBGrid1, 1), (std::vector<std::string>{"Alfa", "Media", "Zeta"}));
@@ -79,7 +78,6 @@ TEST_F(EmpresasTest, OpensOnTheFirstCompanyByNameAndLeavesTheChosenOneInUse)
         EXPECT_EQ(screen.DBEditnombre->text(), "Media");
         EXPECT_EQ(screen.DBEditid->text(), "7");
     }
-    EXPECT_EQ(masters::fempresas, nullptr);
     EXPECT_EQ(common::companyInUse(qempresas), 7);
 
     Tfempresas again(session);
