@@ -4,11 +4,7 @@
 
 #include "masters/buscararticulosprov.h"
 
-#include "common/FormKeyHandling.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
 #include "common/InCellLookup.h"
-#include "common/StateDrivenControls.h"
 #include "common/TitleClickSort.h"
 #include "common/UpperCaseBox.h"
 #include "platform/ui/Application.h"
@@ -34,18 +30,7 @@ std::string number(const db::Query& q, const char* field)
 }
 }  // namespace
 
-EntradasData::EntradasData(db::Connection& connection)
-    : qentradas(connection, "qentradas"),
-      dsqentradas(&qentradas),
-      entradas(connection, "entradas"),
-      dsentradas(&entradas),
-      entradas_detalle(connection, "entradas_detalle"),
-      dsentradas_detalle(&entradas_detalle),
-      qproveedores(connection, "qproveedores"),
-      dsqproveedores(&qproveedores),
-      qarticulospropios(connection, "qarticulospropios"),
-      dsqarticulospropios(&qarticulospropios),
-      qaux(connection, "qaux")
+Tfentradas::Tfentradas(const common::Session& s, QWidget* parent) : RecordScreen(s, parent)
 {
     qentradas.setReadOnly(true);
     entradas.setSql("select * from entradas order by fecha desc,idproveedor");
@@ -57,11 +42,7 @@ EntradasData::EntradasData(db::Connection& connection)
     qaux.setReadOnly(true);
     entradas.setMaster(dsqentradas, "idempresa;id", "idempresa;id");
     entradas_detalle.setMaster(dsentradas, "idempresa;id;idproveedor", "idempresa;identrada;idproveedor");
-}
 
-Tfentradas::Tfentradas(common::Session session, QWidget* parent)
-    : EntradasData(session.connection), ui::Screen(parent), session_(session)
-{
     setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     Button1->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -124,11 +105,6 @@ Tfentradas::Tfentradas(common::Session session, QWidget* parent)
     new common::InCellLookup(*DBGrid2, *DBLookupComboBox2, "id_propio", false);
 
     connect(tbuscar, &QLineEdit::textChanged, this, [this] { ui::runReportingErrors([this] { tbuscarChange(); }); });
-    ui::onClick(BtENuevo, [this] { BtENuevoClick(); });
-    ui::onClick(btEmodificar, [this] { btEmodificarClick(); });
-    ui::onClick(BtEguardar, [this] { BtEguardarClick(); });
-    ui::onClick(BtEcancelar, [this] { BtEcancelarClick(); });
-    ui::onClick(BtEborrar, [this] { BtEborrarClick(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });
     qentradas.beforeOpen = [this](db::Query&) { qentradasBeforeOpen(); };
@@ -139,6 +115,14 @@ Tfentradas::Tfentradas(common::Session session, QWidget* parent)
     };
     entradas_detalle.beforePost = [this](db::Query&) { entradas_detalleBeforePost(); };
     entradas_detalle.afterPost = [this](db::Query&) { entradas_detalleAfterPost(); };
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        .freshData = {&qentradas, &entradas, &entradas_detalle, &qproveedores, &qarticulospropios},
+        .records = {{.source = &dsentradas, .form = common::StateForm::B, .nuevo = BtENuevo, .borrar = BtEborrar,
+                     .editar = btEmodificar, .guardar = BtEguardar, .cancelar = BtEcancelar, .typing = fecha,
+                     .whileEditing = {Panel14}}},
+    });
     entradasState_ = ui::onStateChange(dsentradas, [this] { dsentradasStateChange(); });
     entradasData_ = ui::onDataChange(dsentradas, [this](db::Field* f) {
         if (!f || f->name() == "idempresa")
@@ -146,12 +130,8 @@ Tfentradas::Tfentradas(common::Session session, QWidget* parent)
     });
 }
 
-Tfentradas::~Tfentradas() = default;
-
 void Tfentradas::FormShow()
 {
-    common::companyInUse(session_.qempresas);
-    common::freshData({&qentradas, &entradas, &entradas_detalle, &qproveedores, &qarticulospropios});
     suppliersOfTheReceiptsCompany();
 }
 
@@ -163,7 +143,7 @@ void Tfentradas::suppliersOfTheReceiptsCompany()
         return;
     const long long company = entradas.active() && !entradas.isEmpty()
                                    ? entradas.fieldByName("idempresa").asInteger()
-                                   : common::companyInUse(session_.qempresas);
+                                   : common::companyInUse(session.qempresas);
     const std::string filter = "Idempresa=" + std::to_string(company);
     if (qproveedores.filtered() && qproveedores.filter() == filter)
         return;
@@ -197,7 +177,7 @@ void Tfentradas::BtENuevoClick()
 {
     entradas.clearMaster();
     entradas.append();
-    entradas.fieldByName("idempresa").setInteger(common::companyInUse(session_.qempresas));
+    entradas.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
     focusDate();
 }
 
@@ -264,7 +244,7 @@ void Tfentradas::Button2Click()
     lot.documento = text(qentradas, "documento");
     lot.codigo = text(entradas_detalle, "id_propio");
     lot.lote = text(entradas_detalle, "lote");
-    showTraceability(session_.connection, lot, this);
+    showTraceability(session.connection, lot, this);
 }
 
 // A line without the supplier's code is dropped instead of written.
@@ -328,7 +308,7 @@ void Tfentradas::DBGrid2KeyDown(ui::KeyDown& key)
     if (key.key != Qt::Key_F4 || !entradas_detalle.active() || !entradas.active() || entradas.isEmpty())
         return;
     key.key = 0;
-    masters::chooseSupplierArticleIntoLine(session_.connection, entradas_detalle,
+    masters::chooseSupplierArticleIntoLine(session.connection, entradas_detalle,
                                            entradas.fieldByName("idempresa").asInteger(),
                                            entradas.fieldByName("idproveedor").asInteger(), this);
     supplierArticleLookup();
@@ -337,8 +317,6 @@ void Tfentradas::DBGrid2KeyDown(ui::KeyDown& key)
 void Tfentradas::dsentradasStateChange()
 {
     const db::DataSetState state = entradas.state();
-    common::stateDrivenControls(state, common::StateForm::B,
-                                {{Panel14, BtEguardar, BtEcancelar}, {BtENuevo, BtEborrar, btEmodificar}});
     // Lines are entered only for a saved receipt.
     if (entradas.editing()) {
         Panel7->hide();
@@ -348,16 +326,6 @@ void Tfentradas::dsentradasStateChange()
         Panel7->show();
         DBGrid2->show();
     }
-}
-
-void Tfentradas::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfentradas::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
 }
 
 }  // namespace velmora::purchasing

@@ -2,8 +2,8 @@
 
 #include "ui_entradas.h"
 
+#include "common/RecordScreen.h"
 #include "common/Session.h"
-#include "platform/ui/Screen.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -13,37 +13,39 @@
 
 namespace velmora::purchasing {
 
-// The queries of the goods-receipt screen: built before its controls, gone after them.
+// The queries of the goods-receipt screen.
 struct EntradasData {
-    explicit EntradasData(db::Connection& connection);
-
-    db::Query qentradas;
-    db::DataSource dsqentradas;
-    db::Query entradas;
-    db::DataSource dsentradas;
-    db::Query entradas_detalle;
-    db::DataSource dsentradas_detalle;
-    db::Query qproveedores;
-    db::DataSource dsqproveedores;
-    db::Query qarticulospropios;
-    db::DataSource dsqarticulospropios;
-    db::Query qaux;
+    common::Session session;
+    db::Query qentradas{session.connection, "qentradas"};
+    db::DataSource dsqentradas{&qentradas};
+    db::Query entradas{session.connection, "entradas"};
+    db::DataSource dsentradas{&entradas};
+    db::Query entradas_detalle{session.connection, "entradas_detalle"};
+    db::DataSource dsentradas_detalle{&entradas_detalle};
+    db::Query qproveedores{session.connection, "qproveedores"};
+    db::DataSource dsqproveedores{&qproveedores};
+    db::Query qarticulospropios{session.connection, "qarticulospropios"};
+    db::DataSource dsqarticulospropios{&qarticulospropios};
+    db::Query qaux{session.connection, "qaux"};
 };
 
 // "Entradas de materiales/artículos": the receipts of every company with their search, the shown
 // receipt's header and its lines (supplier's article, our article, quantity, price, VAT, lot);
 // the database keeps the amounts, totals and stock. A line's lot can be traced to where it went.
-class Tfentradas : public EntradasData, public ui::Screen, public Ui::Tfentradas {
+class Tfentradas : public common::RecordScreen<EntradasData>, public Ui::Tfentradas {
+    Q_OBJECT
 public:
-    explicit Tfentradas(common::Session session, QWidget* parent = nullptr);
-    ~Tfentradas() override;
+    explicit Tfentradas(const common::Session& s, QWidget* parent = nullptr);
 
-    void tbuscarChange();
+public Q_SLOTS:
     void BtENuevoClick();
     void btEmodificarClick();
     void BtEguardarClick();
     void BtEcancelarClick();
     void BtEborrarClick();
+
+public:
+    void tbuscarChange();
     void Button1Click();
     void Button2Click();
     void DBGrid1TitleClick(int column);
@@ -55,8 +57,6 @@ public:
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void qentradasBeforeOpen();
@@ -68,7 +68,6 @@ private:
     void suppliersOfTheReceiptsCompany();
     void supplierArticleLookup();
 
-    common::Session session_;
     QString typed_;
     bool searched_ = false;
     db::Subscription entradasState_;
