@@ -11,6 +11,7 @@
 #include "masters/proveedores.h"
 #include "masters/tipos_impuestos.h"
 #include "purchasing/entradas.h"
+#include "sales/albaranes.h"
 #include "sales/facturas.h"
 
 namespace velmora::app {
@@ -25,7 +26,15 @@ common::Session session()
 masters::DocumentScreens customerDocuments()
 {
     return {
-        {},
+        [](const std::string& filter) {
+            openPreparedScreen(
+                sales::falbaranes,
+                [&](sales::Tfalbaranes& screen) {
+                    screen.albaranes.setFilter(filter);
+                    screen.albaranes.setFiltered(true);
+                },
+                session());
+        },
         [](const std::string& filter) {
             openPreparedScreen(
                 sales::ffacturas,
@@ -50,6 +59,7 @@ ScreenOpeners programScreens()
         {Screen::Entradas, [] { openScreen(purchasing::fentradas, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
+        {Screen::Albaranes, [] { openScreen(sales::falbaranes, session()); }},
         {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }

@@ -80,6 +80,10 @@ public:
     // Reads the rows again and returns to the same record (by key, or by all its values when the
     // key is not read), or to the same position when the record is gone.
     void refresh();
+    // Reads the browsed record again by its key, leaving the other rows and the position alone: the
+    // values the server keeps (a document's totals) show without re-reading a long list. A record
+    // another user deleted goes from the list. Does nothing while the record is being added or edited.
+    void refreshRecord();
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
 

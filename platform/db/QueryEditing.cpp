@@ -233,6 +233,42 @@ void Query::rereadPostedRecord(const std::string& table, const std::vector<Colum
     }
 }
 
+void Query::refreshRecord()
+{
+    if (state_ != DataSetState::Browse || isEmpty())
+        return;
+    const std::string table = updateTable();
+    if (table.empty() || connection_.primaryKey(table).empty())
+        return refresh();
+    const std::vector<Field*> keys = keyFields();
+    const std::vector<Field*> columns = tableFields(table);
+    std::vector<std::string> names;
+    for (const Field* f : columns)
+        names.push_back(f->originName());
+    std::vector<ColumnValue> where;
+    for (const Field* k : keys)
+        where.push_back({k->originName(), k->sqlText()});
+    Result r = connection_.select(selectRowStatement(connection_, table, names, where));
+    const RowStore::RowId row = currentRow();
+    if (!r.next()) {
+        view_.erase(view_.begin() + cursor_);
+        store_.drop(row);
+        cursor_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
+        readRow_ = currentRow();
+        eof_ = bof_ = view_.empty();
+        notify(DataEvent::RowsChanged);
+        notify(DataEvent::RecordChanged);
+        return;
+    }
+    Record record = store_.record(row);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int c = static_cast<int>(i);
+        record[columns[i]->column_] = r.isNull(c) ? Cell{} : Cell{std::string(r.text(c))};
+    }
+    store_.replace(row, std::move(record));
+    notify(DataEvent::RecordChanged);
+}
+
 void Query::finishPost()
 {
     store_.replace(currentRow(), std::move(buffer_));

@@ -3,6 +3,7 @@
 
 #include "app/Screens.h"
 #include "app/datos.h"
+#include "sales/albaranes.h"
 #include "sales/facturas.h"
 
 #include <QApplication>
@@ -49,6 +50,31 @@ TEST_F(CustomerDocuments, AnInvoiceOpensOnItsScreenAloneAndTheScreenGoesWhenClos
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(name, "ELEGIDA");
     EXPECT_EQ(sales::ffacturas, nullptr);
+}
+
+// The note list holds one series at a time, the first of the series list (active first, newest
+// first): a note of another series is found once its series is chosen on "Listado".
+TEST_F(CustomerDocuments, ADeliveryNoteOpensOnItsScreenAloneWithinTheSeriesListed)
+{
+    module.DBvelmora.execute("delete from series_numericas");
+    module.DBvelmora.execute("insert into series_numericas (ide, id, fechainicio, activo) values"
+                             " (2,'A','2026-01-01',1),(2,'B','2025-01-01',1)");
+    module.DBvelmora.execute("insert into albaranes (idempresa, serie, id, idcliente, nomcliente) values"
+                             " (2,'A',7,5,'ELEGIDO'),(1,'A',7,5,'OTRA EMPRESA'),(2,'B',7,5,'OTRA SERIE')");
+    std::vector<std::string> seen;
+    auto look = [&](const char* filter) {
+        QTimer::singleShot(0, [&] {
+            sales::Tfalbaranes* screen = sales::falbaranes;
+            ASSERT_NE(screen, nullptr);
+            seen.push_back(screen->albaranes.isEmpty() ? "" : screen->albaranes.fieldByName("nomcliente").asString());
+            screen->reject();
+        });
+        app::customerDocuments().albaran(filter);
+    };
+    look("id=7and idempresa=2 and idcliente=5 and serie='A'");
+    look("id=7and idempresa=2 and idcliente=5 and serie='B'");
+    EXPECT_EQ(seen, (std::vector<std::string>{"ELEGIDO", ""}));
+    EXPECT_EQ(sales::falbaranes, nullptr);
 }
 
 }  // namespace

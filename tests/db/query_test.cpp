@@ -426,6 +426,35 @@ TEST_F(QueryTest, RefreshRereadsAndStaysOnTheRecord)
     EXPECT_EQ(joined.recNo(), at);
 }
 
+TEST_F(QueryTest, RefreshRecordRereadsOnlyTheCurrentRow)
+{
+    Query q(c);
+    q.setSql("select * from qt_docs order by ide, id");
+    q.open();
+    q.setRecNo(2);
+    std::vector<DataEvent> heard;
+    Subscription s = q.changed().connect([&](DataEvent e, Field*) { heard.push_back(e); });
+    c.execute("update qt_docs set nombre='Otro' where ide=1");  // both rows of company 1
+    c.execute("insert into qt_docs (ide,id,nombre) values (0,1,'Nueva')");
+    q.refreshRecord();
+    EXPECT_EQ(heard, std::vector<DataEvent>{DataEvent::RecordChanged});
+    EXPECT_EQ(column(q, "nombre"), (std::vector<std::string>{"Uno", "Otro", "Tres"}));
+    EXPECT_EQ(q.recNo(), 2);
+
+    q.edit();  // a record being edited keeps what was typed
+    q.fieldByName("nombre").setString("Mío");
+    q.refreshRecord();
+    EXPECT_EQ(q.fieldByName("nombre").asString(), "Mío");
+    q.cancel();
+
+    c.execute("delete from qt_docs where ide=1 and id=2");  // gone: the list closes over it
+    heard.clear();
+    q.refreshRecord();
+    EXPECT_EQ(column(q, "nombre"), (std::vector<std::string>{"Uno", "Tres"}));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_EQ(heard, (std::vector<DataEvent>{DataEvent::RowsChanged, DataEvent::RecordChanged}));
+}
+
 TEST_F(QueryTest, HostileTextSurvivesPostFilterAndLocate)
 {
     const std::string hostile[] = {

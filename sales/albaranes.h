@@ -1,0 +1,84 @@
+#pragma once
+
+#include "AlbaranesData.h"
+#include "ui_albaranes.h"
+
+#include "platform/ui/Screen.h"
+
+#include "platform/db/Signal.h"
+
+#include <optional>
+#include <string>
+
+namespace velmora::sales {
+
+// "Albaranes": delivery notes of one series at a time, with their lines, VAT rows and totals on
+// "Detalles" and the list of the series with its export on "Listado". The totals and VAT rows are
+// the database's; the screen computes each line and re-reads them after every change of a line.
+class Tfalbaranes : public AlbaranesData, public ui::Screen, public Ui::falbaranes {
+public:
+    explicit Tfalbaranes(common::Session session, QWidget* parent = nullptr);
+
+    // Header buttons.
+    void btAnuevoClick();
+    void btAborrarClick();
+    void btAmodificarClick();
+    void btAguardarClick();
+    void btAcancelarClick();
+    void btaanteriorClick();
+    void btasiguienteClick();
+    void btafacturarClick();
+    void btaimprimirClick();
+
+    // Header pickers.
+    void comboserieCloseUp();
+    void comboclientesCloseUp();
+    void combodestinosCloseUp();
+
+    // Lines.
+    void Button4Click();
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
+    void DBGrid2ColExit();
+    void DBGrid2KeyDown(ui::KeyDown& key);
+
+    // "Listado".
+    void comboserie2CloseUp();
+    void Button3Click();
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(ui::KeyDown& key) override;
+    void FormKeyPress(ui::KeyPress& key) override;
+
+private:
+    void declareControls();
+    void connectHandlers();
+    void setHeaderEditable(bool editable);
+    void showLinesAgain();
+    void reloadCustomerLists();
+    void relinkCustomerLists(bool linked);
+    void positionOn(const std::string& serie, long long id);
+
+    void dsalbaranesDataChange();
+    void dsalbaranesStateChange();
+    void dsqseries2DataChange();
+    void albaranesBeforePost();
+    void albaranesdetalleBeforePost();
+    void albaranesdetalleAfterPost();
+    void albaranesdetalleAfterDelete();
+    void qarticulosBeforeOpen();
+
+    // The number "Nº" got from the series picker for the note being entered, so saving can tell
+    // a proposed number (taken afresh from the counter) from one the user typed.
+    std::optional<long long> proposedNumber_;
+    std::string shownSeries_;
+
+    db::Subscription noteData_, noteState_, seriesData_;
+};
+
+// The open screen, while it is open.
+inline Tfalbaranes* falbaranes = nullptr;
+
+}  // namespace velmora::sales
