@@ -2,7 +2,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/Rounding.h"
+#include "platform/db/Formatter.h"
 
 namespace velmora::sales {
 

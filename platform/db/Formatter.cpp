@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace velmora::db {
@@ -464,6 +465,32 @@ std::string Formatter::edited(const Field& field, std::string_view format) const
     default:
         return field.asString();
     }
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    std::string digits;
+    int exponent = 0;
+    significantDigits(value, digits, exponent);
+    // Digits before the rounding place: the whole part and the kept decimals.
+    const int kept = exponent + 1 + decimals;
+    if (kept >= static_cast<int>(digits.size()))
+        return value;
+    if (kept < 0)
+        return 0.0;
+    long long whole = kept > 0 ? std::stoll(digits.substr(0, kept)) : 0;
+    const std::string rest = digits.substr(kept);
+    const bool aboveHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool half = rest[0] == '5' && !aboveHalf;
+    if (aboveHalf || (half && whole % 2 != 0))
+        ++whole;
+    if (whole == 0)
+        return 0.0;
+    // The nearest double to whole / 10^decimals, as the server and the formatter read it back.
+    const double rounded = std::strtod((std::to_string(whole) + "e" + std::to_string(-decimals)).c_str(), nullptr);
+    return value < 0 ? -rounded : rounded;
 }
 
 }  // namespace velmora::db

@@ -48,4 +48,9 @@ private:
     char thousands_;
 };
 
+// Rounds to `decimals` places the number a value stands for (its 15 significant digits, as number()
+// reads it), an exact half going to the even digit: 0.125 -> 0.12, 0.375 -> 0.38, and 2.675, stored
+// a hair below in binary, -> 2.68 as written. Document amounts kept to the cent are rounded so.
+double roundHalfEven(double value, int decimals);
+
 }  // namespace velmora::db

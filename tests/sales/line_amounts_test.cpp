@@ -1,6 +1,6 @@
 #include "sales/LineAmounts.h"
 
-#include "platform/db/Rounding.h"
+#include "platform/db/Formatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,117 @@
+#include "InvoiceData.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+namespace velmora::bench {
+
+namespace {
+
+std::string benchDatabase()
+{
+    const char* name = std::getenv("VELMORA_BENCH_DB");
+    return name && *name ? name : "velmora_bench";
+}
+
+// The schema's scripts hold triggers and procedures: the server's own client reads them.
+void loadSchema(const db::ConnectionSettings& s)
+{
+    QStringList args{"--user=" + QString::fromStdString(s.user), "--database=" + QString::fromStdString(s.database)};
+    if (!s.password.empty())
+        args << "--password=" + QString::fromStdString(s.password);
+    if (!s.socket.empty())
+        args << "--socket=" + QString::fromStdString(s.socket);
+    else
+        args << "--host=" + QString::fromStdString(s.host) << "--port=" + QString::number(s.port);
+    const QDir dir(QStringLiteral(VELMORA_SCHEMA_DIR));
+    for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name)) {
+        QProcess client;
+        client.setStandardInputFile(dir.filePath(file));
+        client.start("mariadb", args);
+        if (!client.waitForFinished(300000) || client.exitCode() != 0)
+            throw std::runtime_error("loading " + file.toStdString() + ": " +
+                                     client.readAllStandardError().toStdString());
+    }
+}
+
+void fill(db::Connection& c, long invoices)
+{
+    const std::string n = std::to_string(invoices);
+    c.execute("insert into empresas (id, nombre) values (1,'Empresa')");
+    c.execute("insert into series_numericas (ide, id, num_factura) values (1,'A'," + std::to_string(invoices / 2 + 1) +
+              "),(1,'B'," + std::to_string(invoices / 2 + 1) + ")");
+    c.execute("insert into tipos_iva (id, descripcion, tipo) values (1,'General',21),(2,'Reducido',10)");
+    c.execute("insert into formas_pago (ide, id, descripcion) values (1,1,'Contado')");
+    c.execute("insert into clientes (id, Idempresa, nombre, nombre_corto, nif) select seq, 1,"
+              " concat('Cliente ',seq), concat('CL',seq), concat('B',lpad(seq,8,'0')) from seq_1_to_2000");
+    c.execute("insert into clientes_destinos (idempresa, idcliente, codigo, descripcion)"
+              " select 1, seq, 'D1', concat('Destino ',seq) from seq_1_to_2000");
+    c.execute("insert into articulosf (idempresa, id, codigo, descripcion, tipoiva, activo, facturable)"
+              " select 1, seq, seq, concat('Artículo ',seq), 1+seq%2, 1, 1 from seq_1_to_500");
+    // Lines first, with the kept values paused; the invoices' insert then sums them.
+    c.execute("set @velmora_keep_paused = 1");
+    c.execute("insert into facturas_detalles (idempresa, serie, idfactura, idarticulo, descripcion, cantidad, precio,"
+              " descuento, tipoiva, base, totaldescuento, total, iva)"
+              " select 1, if(f.seq%2=0,'A','B'), (f.seq+1) div 2, 1+(f.seq*7+l.seq)%500, 'Artículo', l.seq, 1.25,"
+              " 0, if(l.seq%2=0,21,10), l.seq*1.25, 0, l.seq*1.25, round(l.seq*1.25*if(l.seq%2=0,0.21,0.10),2)"
+              " from seq_1_to_" + n + " f join seq_1_to_5 l");
+    c.execute("set @velmora_keep_paused = 0");
+    c.execute("insert into facturas (idempresa, serie, id, fecha, idcliente, nomcliente, iddestino)"
+              " select 1, if(seq%2=0,'A','B'), (seq+1) div 2, '2020-01-01' + interval seq%2000 day, 1+seq%2000,"
+              " concat('Cliente ',1+seq%2000), 'D1' from seq_1_to_" + n);
+}
+
+}  // namespace
+
+std::string InvoiceScale::database() const
+{
+    return benchDatabase() + "_facturas_" + std::to_string(invoices);
+}
+
+InvoiceScale invoiceScale()
+{
+    double scale = 1;
+    if (const char* text = std::getenv("VELMORA_BENCH_SCALE"); text && *text)
+        scale = std::strtod(text, nullptr);
+    if (!(scale > 0))
+        scale = 1;
+    return InvoiceScale{std::max(2L, static_cast<long>(200000 * scale))};
+}
+
+db::ConnectionSettings invoiceSettings()
+{
+    db::ConnectionSettings s = db::ConnectionSettings::fromEnvironment();
+    s.database = invoiceScale().database();
+    return s;
+}
+
+void prepareInvoiceData()
+{
+    db::ConnectionSettings server = invoiceSettings();
+    const std::string name = server.database;
+    server.database.clear();
+    {
+        db::Connection c(server);
+        const auto done = c.scalar("select count(*) from information_schema.tables where table_schema=" +
+                                   c.quote(name) + " and table_name='bench_done'");
+        if (done && *done == "1")
+            return;
+        std::cerr << "bench: generating " << name << '\n';
+        c.execute("drop database if exists `" + name + "`");
+        c.execute("create database `" + name + "` character set utf8mb4");
+    }
+    loadSchema(invoiceSettings());
+    db::Connection c(invoiceSettings());
+    fill(c, invoiceScale().invoices);
+    c.execute("create table bench_done (id int primary key)");
+}
+
+}  // namespace velmora::bench
