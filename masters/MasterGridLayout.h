@@ -1,6 +1,5 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
 #include <QPushButton>
 
 namespace velmora::ui {

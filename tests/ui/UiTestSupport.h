@@ -1,6 +1,5 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
