@@ -8,6 +8,7 @@
 #include "masters/empresas.h"
 #include "masters/formaspago.h"
 #include "masters/tipos_impuestos.h"
+#include "sales/facturas.h"
 
 namespace velmora::app {
 
@@ -26,6 +27,7 @@ ScreenOpeners programScreens()
         {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
+        {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }
 

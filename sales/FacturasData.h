@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/Session.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+namespace velmora::sales {
+
+// The invoice screen's data: every query with its data source, its first statement and its links,
+// built before the screen's controls and destroyed after them. None is restricted to the company
+// in use; new invoices take it.
+struct FacturasData {
+    explicit FacturasData(common::Session session);
+
+    common::Session session;
+
+    db::Query facturas;
+    db::DataSource dsfacturas;
+    db::Query facturasdetalle;
+    db::DataSource dsfacturasdetalle;
+    db::Query qfacturasiva;
+    db::DataSource dsqfacturasiva;
+    db::Query qseries;
+    db::DataSource dsqseries;
+    db::Query qclientes;
+    db::DataSource dsqclientes;
+    db::Query qdestinos;
+    db::DataSource dsqdestinos;
+    db::Query qformaspago;
+    db::DataSource dsqformaspago;
+    db::Query qcuentas;
+    db::DataSource dsqcuentas;
+    db::Query qarticulos;
+    db::DataSource dsqarticulos;
+    db::Query qtipos_iva;
+    // Delivery notes of the invoice's customer and series without invoice, the notes of the
+    // invoice, and the lines of each.
+    db::Query qalbaranes;
+    db::DataSource dsqalbaranes;
+    db::Query qalbaranes2;
+    db::DataSource dsqalbaranes2;
+    db::Query qalbaranesdetalle;
+    db::Query qalbaranes2detalle;
+    db::Query qaux;
+
+};
+
+}  // namespace velmora::sales

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "FacturasData.h"
+#include "ui_facturas.h"
+
+#include "platform/ui/Screen.h"
+
+#include "platform/db/Signal.h"
+
+#include <string>
+
+namespace velmora::sales {
+
+// "Facturas": one invoice at a time on "Detalles" (header, lines, VAT rows and the totals the
+// database keeps), the invoices of every company in the list's order. The delivery-note selection
+// reaches its data sets through the unit variable.
+class Tffacturas : public FacturasData, public ui::Screen, public Ui::ffacturas {
+public:
+    explicit Tffacturas(common::Session session, QWidget* parent = nullptr);
+
+    // The article text last typed into a line's first column; the article list is filtered by it.
+    static inline std::string filtro;
+
+    void btfnuevoClick();
+    void btfborrarClick();
+    void btfmodificarClick();
+    void btfguardarClick();
+    void btfcancelarClick();
+    void btfanteriorClick();
+    void btfsiguienteClick();
+    void Button16Click();
+    void comboseriesCloseUp();
+    void comboclientesCloseUp();
+    void combodestinosCloseUp();
+    void DBGrid5ColExit();
+    void DBGrid5KeyDown(ui::KeyDown& key);
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(ui::KeyDown& key) override;
+    void FormKeyPress(ui::KeyPress& key) override;
+
+private:
+    void bindControls();
+    void wireHandlers();
+
+    void dsfacturasDataChange();
+    void dsfacturasStateChange();
+    void facturasdetalleBeforePost();
+    void facturasdetalleAfterPost();
+    void qarticulosBeforeOpen();
+    void showAccount();
+    void rereadTotals();
+
+    void reloadCustomerLists();
+    void openLinesIfClosed();
+    void rereadNotes();
+    bool customerExempt();
+
+    db::Subscription stateChange_;
+    db::Subscription dataChange_;
+    db::Subscription accountChange_;
+};
+
+// The open screen, while it is open.
+inline Tffacturas* ffacturas = nullptr;
+
+}  // namespace velmora::sales
