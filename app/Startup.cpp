@@ -54,7 +54,14 @@ std::unique_ptr<Session> startUp(QApplication& app, const db::ConnectionSettings
 int run(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    std::unique_ptr<Session> session = startUp(app, db::ConnectionSettings::fromEnvironment());
+    db::ConnectionSettings settings;
+    try {
+        settings = db::ConnectionSettings::fromEnvironment();
+    } catch (const std::exception& e) {
+        ui::reportError(e);
+        return 1;
+    }
+    std::unique_ptr<Session> session = startUp(app, settings);
     if (!session)
         return 1;
     session->showMainWindow();

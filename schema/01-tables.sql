@@ -596,13 +596,16 @@ CREATE TABLE ea_materiales (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- ---------------------------------------------------------------------------------------------
--- Accounting export scratch tables: no key, so rows read back in the order they were added.
+-- Accounting export scratch tables. Their key `fila` is an invisible row number: `select *` and the
+-- files keep the layout's columns only, rows read back in the order they were added, a row just
+-- written can be found again, and the tables replicate row by row on a cluster.
 -- The export never sets the filler columns (interno*, int1); their defaults put every line of
 -- diario.txt (287 characters) and subcta.txt (160 characters) on the accounting package's
 -- import layout: legacy amounts '0.00' right-aligned in 16, flags 'F', currency '2' (euros).
 -- ---------------------------------------------------------------------------------------------
 
 CREATE TABLE conta_diario (
+  fila          BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY INVISIBLE,
   asiento       VARCHAR(12) NOT NULL DEFAULT '',
   fecha         VARCHAR(16) NOT NULL DEFAULT '',
   cuenta        VARCHAR(24) NOT NULL DEFAULT '',
@@ -637,6 +640,7 @@ CREATE TABLE conta_diario (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE conta_subcta (
+  fila      BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY INVISIBLE,
   cuenta    VARCHAR(24) NOT NULL DEFAULT '',
   titulo    VARCHAR(80) NOT NULL DEFAULT '',
   nif       VARCHAR(30) NOT NULL DEFAULT '',

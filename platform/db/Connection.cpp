@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <string_view>
+#include <utility>
 
 namespace velmora::db {
 
@@ -13,7 +14,10 @@ Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw DbError(0, "No hay memoria para abrir la conexión con la base de datos");
-    mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4") != 0) {
+        mysql_close(std::exchange(mysql_, nullptr));
+        throw DbError(0, "La biblioteca cliente de la base de datos no admite el juego de caracteres utf8mb4");
+    }
     const char* socket = settings_.socket.empty() ? nullptr : settings_.socket.c_str();
     if (!mysql_real_connect(mysql_, settings_.host.c_str(), settings_.user.c_str(),
                             settings_.password.c_str(),
@@ -104,18 +108,37 @@ std::uint64_t Connection::lastInsertId() const
     return mysql_insert_id(mysql_);
 }
 
+const Connection::TableKeys& Connection::tableKeys(const std::string& table)
+{
+    auto it = tableKeys_.find(table);
+    if (it != tableKeys_.end())
+        return it->second;
+    TableKeys keys;
+    bool invisibleKey = false;
+    // Field, Type, Null, Key, Default, Extra; the key's columns in the table's order.
+    Result r = select("show columns from " + quoteName(table));
+    while (r.next()) {
+        const std::string_view extra = r.text(5);
+        if (r.text(3) == "PRI") {
+            keys.primaryKey.emplace_back(r.text(0));
+            invisibleKey = invisibleKey || extra.find("INVISIBLE") != std::string_view::npos;
+        }
+        if (extra.find("auto_increment") != std::string_view::npos)
+            keys.autoIncrement = r.text(0);
+    }
+    if (invisibleKey)
+        keys.primaryKey.clear();
+    return tableKeys_.emplace(table, std::move(keys)).first->second;
+}
+
 const std::vector<std::string>& Connection::primaryKey(const std::string& table)
 {
-    auto it = primaryKeys_.find(table);
-    if (it != primaryKeys_.end())
-        return it->second;
-    std::vector<std::string> columns;
-    Result r = select("select column_name from information_schema.key_column_usage "
-                      "where table_schema=database() and table_name=" + quote(table) +
-                      " and constraint_name='PRIMARY' order by ordinal_position");
-    while (r.next())
-        columns.emplace_back(r.text(0));
-    return primaryKeys_.emplace(table, std::move(columns)).first->second;
+    return tableKeys(table).primaryKey;
+}
+
+const std::string& Connection::autoIncrementColumn(const std::string& table)
+{
+    return tableKeys(table).autoIncrement;
 }
 
 std::string Connection::quote(std::string_view text) const
@@ -123,9 +146,22 @@ std::string Connection::quote(std::string_view text) const
     std::string out(text.size() * 2 + 3, '\0');
     out[0] = '\'';
     const unsigned long n = mysql_real_escape_string(mysql_, out.data() + 1, text.data(), text.size());
+    if (n == static_cast<unsigned long>(-1))
+        throw DbError(0, "No se puede escribir un texto en la consulta: la conexión no admite su juego de caracteres");
     out.resize(n + 1);
     out += '\'';
     return out;
+}
+
+std::string Connection::quoteName(std::string_view name)
+{
+    std::string out = "`";
+    for (char c : name) {
+        if (c == '`')
+            out += '`';
+        out += c;
+    }
+    return out + "`";
 }
 
 std::string Connection::quoteOrNull(const std::optional<std::string>& text) const

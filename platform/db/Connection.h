@@ -32,12 +32,18 @@ public:
     // The first column of the first row, or nothing when there is no row or it is NULL.
     std::optional<std::string> scalar(std::string_view sql);
     std::uint64_t lastInsertId() const;
-    // The primary-key columns of a table of the current database, in key order (cached).
+    // The primary-key columns of a table of the current database, in key order (cached). Empty when
+    // the table has none, or when its key is an invisible column (`select *` does not read it): its
+    // rows are then found by every value read.
     const std::vector<std::string>& primaryKey(const std::string& table);
+    // The table's auto-increment column, invisible or not; empty when it has none (cached).
+    const std::string& autoIncrementColumn(const std::string& table);
 
     // The only way text reaches statement text: escaped for the connection and in single quotes.
     std::string quote(std::string_view text) const;
     std::string quoteOrNull(const std::optional<std::string>& text) const;
+    // A table or column name in backquotes.
+    static std::string quoteName(std::string_view name);
     // A LIKE pattern that finds `text` anywhere, its own % _ and \ taken literally, quoted.
     std::string quoteContaining(std::string_view text) const;
 
@@ -52,7 +58,12 @@ private:
 
     ConnectionSettings settings_;
     st_mysql* mysql_ = nullptr;
-    std::unordered_map<std::string, std::vector<std::string>> primaryKeys_;
+    struct TableKeys {
+        std::vector<std::string> primaryKey;
+        std::string autoIncrement;
+    };
+    const TableKeys& tableKeys(const std::string& table);
+    std::unordered_map<std::string, TableKeys> tableKeys_;
     int transactionDepth_ = 0;
     bool transactionFailed_ = false;  // an inner guard was left without commit
 };

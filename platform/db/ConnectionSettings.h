@@ -14,6 +14,7 @@ struct ConnectionSettings {
     std::string user = "root";
     std::string password;
 
+    // Throws DbError for a variable that cannot be used as it is (a port that is no port).
     static ConnectionSettings fromEnvironment();
 };
 

@@ -41,6 +41,7 @@ void Field::bind(int column, const ColumnInfo* info)
     size_ = info->length;
     notNull_ = info->notNull;
     autoIncrement_ = info->autoIncrement;
+    approximate_ = info->approximate;
 }
 
 bool Field::isNull() const

@@ -29,6 +29,7 @@ public:
     unsigned long size() const { return size_; }  // declared characters of a text column
     bool notNull() const { return notNull_; }
     bool autoIncrement() const { return autoIncrement_; }
+    bool approximate() const { return approximate_; }  // a FLOAT or DOUBLE column
 
     // What screens declare about showing it.
     std::string displayLabel;
@@ -78,6 +79,7 @@ private:
     unsigned long size_ = 0;
     bool notNull_ = false;
     bool autoIncrement_ = false;
+    bool approximate_ = false;
 };
 
 }  // namespace velmora::db

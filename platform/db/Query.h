@@ -19,6 +19,7 @@ class Connection;
 class DataSource;
 class MasterLink;
 class RecordFilter;
+struct ColumnValue;
 
 enum class DataSetState { Inactive, Browse, Insert, Edit };
 
@@ -202,8 +203,10 @@ private:
     // posting
     std::vector<Field*> keyFields() const;
     std::vector<Field*> tableFields(const std::string& table) const;
-    void writeRecord(const std::string& table, const std::vector<Field*>& keys);
-    void rereadPostedRecord(const std::string& table, const std::vector<Field*>& keys);
+    // Writes the record; answers how to find the row written again (nothing when it cannot be).
+    std::vector<ColumnValue> writeRecord(const std::string& table, const std::vector<Field*>& keys);
+    std::vector<ColumnValue> insertedRow(const std::string& table, const std::vector<Field*>& columns);
+    void rereadPostedRecord(const std::string& table, const std::vector<ColumnValue>& where);
     void finishPost();
 
     Connection& connection_;

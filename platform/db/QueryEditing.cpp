@@ -141,13 +141,13 @@ void Query::post()
                       sqlText());
     const std::vector<Field*> keys = keyFields();
     const bool wrote = state_ == DataSetState::Insert || std::find(touched_.begin(), touched_.end(), true) != touched_.end();
-    writeRecord(table, keys);
+    const std::vector<ColumnValue> written = writeRecord(table, keys);
 
     // The row is in the table now: the record leaves editing even if reading it back fails.
     std::exception_ptr rereadError;
-    if (wrote && !connection_.primaryKey(table).empty()) {
+    if (wrote && !written.empty()) {
         try {
-            rereadPostedRecord(table, keys);
+            rereadPostedRecord(table, written);
         } catch (...) {
             rereadError = std::current_exception();
         }
@@ -159,7 +159,7 @@ void Query::post()
         afterPost(*this);
 }
 
-void Query::writeRecord(const std::string& table, const std::vector<Field*>& keys)
+std::vector<ColumnValue> Query::writeRecord(const std::string& table, const std::vector<Field*>& keys)
 {
     const std::vector<Field*> columns = tableFields(table);
     std::vector<ColumnValue> written;
@@ -169,39 +169,61 @@ void Query::writeRecord(const std::string& table, const std::vector<Field*>& key
 
     if (state_ == DataSetState::Insert) {
         connection_.execute(insertStatement(connection_, table, written));
-        const std::uint64_t id = connection_.lastInsertId();
-        if (id != 0)
-            for (const Field* f : columns)
-                if (f->autoIncrement() && !touched_[f->column_])
-                    buffer_[f->column_] = std::to_string(id);
-        return;
+        return insertedRow(table, columns);
     }
     if (written.empty())
-        return;
+        return {};
     std::vector<ColumnValue> where;
     for (const Field* k : keys)
-        where.push_back({k->originName(), original_[k->column_]});
+        where.push_back({k->originName(), original_[k->column_], k->approximate()});
     const bool keyless = connection_.primaryKey(table).empty();
     const std::string statement = updateStatement(connection_, table, written, where, keyless);
     if (connection_.execute(statement) == 0)
         throw DbError(0, name_ + ": el registro ya no está en " + table +
                              "; otro usuario lo ha borrado o ha cambiado su clave",
                       statement);
+    if (keyless)
+        return {};
+    for (ColumnValue& k : where)
+        for (const Field* f : keys)
+            if (sameName(f->originName(), k.column))
+                k.value = buffer_[f->column_];
+    return where;
 }
 
-void Query::rereadPostedRecord(const std::string& table, const std::vector<Field*>& keys)
+std::vector<ColumnValue> Query::insertedRow(const std::string& table, const std::vector<Field*>& columns)
+{
+    // The server numbered the row (also when its auto-increment key was assigned NULL or 0, or is an
+    // invisible column the statement does not read): that number finds it.
+    const std::uint64_t id = connection_.lastInsertId();
+    const std::string& numbered = connection_.autoIncrementColumn(table);
+    if (id != 0 && !numbered.empty()) {
+        for (const Field* f : columns)
+            if (sameName(f->originName(), numbered))
+                buffer_[f->column_] = std::to_string(id);
+        return {{numbered, std::to_string(id)}};
+    }
+    // Otherwise by its key: what the record assigned, and the schema default for a key column the
+    // INSERT left to the server.
+    std::vector<ColumnValue> where;
+    for (const std::string& column : connection_.primaryKey(table)) {
+        const auto f = std::find_if(columns.begin(), columns.end(),
+                                    [&](const Field* x) { return sameName(x->originName(), column); });
+        if (f != columns.end() && touched_[(*f)->column_] && buffer_[(*f)->column_])
+            where.push_back({column, buffer_[(*f)->column_]});
+        else
+            where.push_back({column, std::nullopt, false, true});
+    }
+    return where;
+}
+
+void Query::rereadPostedRecord(const std::string& table, const std::vector<ColumnValue>& where)
 {
     // Defaults, the auto-increment key and what the server's triggers computed become visible at once.
     const std::vector<Field*> columns = tableFields(table);
     std::vector<std::string> names;
     for (const Field* f : columns)
         names.push_back(f->originName());
-    std::vector<ColumnValue> where;
-    for (const Field* k : keys) {
-        if (!buffer_[k->column_])  // a key the server filled in some other way: the row cannot be found
-            return;
-        where.push_back({k->originName(), buffer_[k->column_]});
-    }
     Result r = connection_.select(selectRowStatement(connection_, table, names, where));
     if (!r.next())
         return;
@@ -266,7 +288,7 @@ void Query::remove()
     leaving_.send();
     std::vector<ColumnValue> where;
     for (const Field* k : keys)
-        where.push_back({k->originName(), k->sqlText()});
+        where.push_back({k->originName(), k->sqlText(), k->approximate()});
     const bool keyless = connection_.primaryKey(table).empty();
     const std::string statement = deleteStatement(connection_, table, where, keyless);
     if (connection_.execute(statement) == 0)

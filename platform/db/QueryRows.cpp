@@ -18,10 +18,12 @@ void Query::compileFilter()
     if (!filtered_ || filterText_.empty())
         return;
     auto expression = std::make_unique<RecordFilter>(filterText_);
-    expression->bind([this](const std::string& name) {
-        const Field* f = &fieldByName(name);
-        return static_cast<int>(std::find(fields_.begin(), fields_.end(), f) - fields_.begin());
-    });
+    expression->bind(
+        [this](const std::string& name) {
+            const Field* f = &fieldByName(name);
+            return static_cast<int>(std::find(fields_.begin(), fields_.end(), f) - fields_.begin());
+        },
+        [this](int index) { return fields_[static_cast<std::size_t>(index)]->type(); });
     filterExpr_ = std::move(expression);
 }
 
@@ -79,7 +81,7 @@ std::vector<RowStore::RowId> Query::sortedRows(std::vector<RowStore::RowId> rows
             if (ec != std::errc() || p != v.text.data() + v.text.size())
                 k.number = InputParser::number(v.text).value_or(0);
         } else {
-            k.text = foldText(v.text);
+            k.text = foldText(withoutTrailingBlanks(v.text));
         }
     }
     readRow_ = saved;

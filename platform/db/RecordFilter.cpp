@@ -97,8 +97,8 @@ std::vector<Token> tokenize(std::string_view s)
             std::string op(1, c);
             if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>')))
                 op += s[++i];
-            if (op == "!")
-                bad(s, "operador '!'");
+            if (op != "<" && op != ">" && op != "=" && op != "<=" && op != ">=" && op != "<>" && op != "!=")
+                bad(s, "operador '" + op + "'");
             out.push_back({Tok::Op, op});
             ++i;
         } else {
@@ -109,32 +109,99 @@ std::vector<Token> tokenize(std::string_view s)
     return out;
 }
 
-std::optional<double> numberOf(const Value& v)
+// Text as the server reads it where a date is expected: year, month and day with any punctuation
+// between them (2026-01-05, 2026/1/5, 26.01.05) or packed (20260105, 260105), optionally followed by
+// a time of day. A day-first date ("05/01/2026") is no date to the server.
+std::optional<DateTime> serverDateTime(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    std::vector<std::string_view> parts;
+    std::size_t yearDigits = 0;
+    if (!s.empty() && std::all_of(s.begin(), s.end(), digit)) {
+        if (s.size() != 6 && s.size() != 8 && s.size() != 12 && s.size() != 14)
+            return std::nullopt;
+        yearDigits = s.size() % 4 == 0 ? 4 : 2;  // 8 and 12 are YYYYMMDD and YYMMDDhhmmss
+        if (s.size() == 12)
+            yearDigits = 2;
+        parts.push_back(s.substr(0, yearDigits));
+        for (std::size_t i = yearDigits; i < s.size(); i += 2)
+            parts.push_back(s.substr(i, 2));
+    } else {
+        std::size_t i = 0;
+        while (i < s.size()) {
+            std::size_t j = i;
+            while (j < s.size() && digit(s[j]))
+                ++j;
+            if (j == i || j - i > (parts.empty() ? 4 : 2))
+                return std::nullopt;
+            parts.push_back(s.substr(i, j - i));
+            if (j == s.size())
+                break;
+            const char sep = s[j];
+            if (std::isalnum(static_cast<unsigned char>(sep)) && !(parts.size() == 3 && sep == 'T'))
+                return std::nullopt;
+            i = j + 1;
+        }
+        yearDigits = parts.empty() ? 0 : parts[0].size();
+        if (yearDigits != 2 && yearDigits != 4)
+            return std::nullopt;
+    }
+    if (parts.size() < 3 || parts.size() > 6)
+        return std::nullopt;
+    int v[6] = {};
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), v[k]);
+    if (yearDigits == 2)
+        v[0] += v[0] < 70 ? 2000 : 1900;
+    DateTime out{Date{v[0], v[1], v[2]}, Time{v[3], v[4], v[5]}};
+    if (!out.date.isValid() || (!out.date.isZero() && (v[1] == 0 || v[2] == 0)) || v[3] > 23 || v[4] > 59 ||
+        v[5] > 59)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<DateTime> serverDateTime(const Value& v)
+{
+    if (const auto* d = std::get_if<Date>(&v))
+        return DateTime{*d, Time{}};
+    if (const auto* t = std::get_if<std::string>(&v))
+        return serverDateTime(std::string_view(*t));
+    return std::nullopt;
+}
+
+// A number as the server reads it: text by its leading number, 0 when it has none ('12abc' = 12,
+// 'abc' = 0), as it does when text meets a number.
+double numberOf(const Value& v)
 {
     if (const auto* i = std::get_if<long long>(&v))
         return static_cast<double>(*i);
     if (const auto* d = std::get_if<double>(&v))
         return *d;
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        double out = 0;
-        const char* b = s->data();
-        const char* e = b + s->size();
-        while (b < e && *b == ' ')
-            ++b;
-        auto [p, ec] = std::from_chars(b, e, out);
-        if (ec == std::errc() && p == e && b != e)
-            return out;
+    const std::string text = toSqlText(v);
+    const char* b = text.c_str();
+    while (*b == ' ' || *b == '\t' || *b == '\n')
+        ++b;
+    if (*b == '+')
+        ++b;
+    const char* e = b;
+    if (*e == '-')
+        ++e;
+    while (digit(*e))
+        ++e;
+    if (*e == '.')
+        for (++e; digit(*e);)
+            ++e;
+    if ((*e == 'e' || *e == 'E') && (digit(e[1]) || ((e[1] == '-' || e[1] == '+') && digit(e[2])))) {
+        e += 2;
+        while (digit(*e))
+            ++e;
     }
-    return std::nullopt;
-}
-
-std::optional<Date> dateOf(const Value& v)
-{
-    if (const auto* d = std::get_if<Date>(&v))
-        return *d;
-    if (const auto* s = std::get_if<std::string>(&v))
-        return InputParser().date(*s);
-    return std::nullopt;
+    double out = 0;
+    std::from_chars(b, e, out);
+    return out;
 }
 
 bool isNumber(const Value& v)
@@ -142,19 +209,22 @@ bool isNumber(const Value& v)
     return std::holds_alternative<long long>(v) || std::holds_alternative<double>(v);
 }
 
-int compare(const Value& x, const Value& y)
+bool isDateType(FieldType t)
 {
+    return t == FieldType::Date || t == FieldType::DateTime;
+}
+
+int compare(const Value& x, const Value& y, bool asDates)
+{
+    if (asDates) {
+        const auto dx = serverDateTime(x), dy = serverDateTime(y);
+        return *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
+    }
     if (isNumber(x) || isNumber(y)) {
-        const auto nx = numberOf(x), ny = numberOf(y);
-        if (nx && ny)
-            return *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
+        const double nx = numberOf(x), ny = numberOf(y);
+        return nx < ny ? -1 : (nx > ny ? 1 : 0);
     }
-    if (std::holds_alternative<Date>(x) || std::holds_alternative<Date>(y)) {
-        const auto dx = dateOf(x), dy = dateOf(y);
-        if (dx && dy)
-            return *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
-    }
-    const int c = foldText(toSqlText(x)).compare(foldText(toSqlText(y)));
+    const int c = withoutTrailingBlanks(foldText(toSqlText(x))).compare(withoutTrailingBlanks(foldText(toSqlText(y))));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -196,15 +266,20 @@ bool likeMatch(std::string_view text, std::string_view pattern)
 
 }  // namespace
 
+// The server's three-valued logic: a comparison with NULL is unknown, NOT unknown is unknown, and
+// only rows whose condition is true are kept.
+enum class Truth { False, Unknown, True };
+
 struct RecordFilter::Node {
     enum Kind { And, Or, Not, Compare, IsNull, IsNotNull, Like } kind;
     std::unique_ptr<Node> left, right;
     std::string op;
-    // Operands of a comparison: a field (name, then index once bound) or a literal.
+    // Operands of a comparison: a field (name, then index and type once bound) or a literal.
     struct Operand {
         bool isField = false;
         std::string name;
         int index = -1;
+        bool dateField = false;
         Value literal;
     } a, b;
 
@@ -213,43 +288,78 @@ struct RecordFilter::Node {
         return o.isField ? fieldValue(o.index) : o.literal;
     }
 
-    bool eval(const std::function<Value(int)>& fv) const
+    static Truth of(bool v) { return v ? Truth::True : Truth::False; }
+
+    Truth eval(const std::function<Value(int)>& fv) const
     {
         switch (kind) {
-        case And: return left->eval(fv) && right->eval(fv);
-        case Or: return left->eval(fv) || right->eval(fv);
-        case Not: return !left->eval(fv);
-        case IsNull: return isNull(valueOf(a, fv));
-        case IsNotNull: return !isNull(valueOf(a, fv));
+        case And: {
+            const Truth l = left->eval(fv);
+            if (l == Truth::False)
+                return l;
+            const Truth r = right->eval(fv);
+            return r == Truth::False ? r : (l == Truth::Unknown || r == Truth::Unknown ? Truth::Unknown : Truth::True);
+        }
+        case Or: {
+            const Truth l = left->eval(fv);
+            if (l == Truth::True)
+                return l;
+            const Truth r = right->eval(fv);
+            return r == Truth::True ? r : (l == Truth::Unknown || r == Truth::Unknown ? Truth::Unknown : Truth::False);
+        }
+        case Not: {
+            const Truth t = left->eval(fv);
+            return t == Truth::Unknown ? t : of(t == Truth::False);
+        }
+        case IsNull: return of(isNull(valueOf(a, fv)));
+        case IsNotNull: return of(!isNull(valueOf(a, fv)));
         case Like: {
             const Value x = valueOf(a, fv), y = valueOf(b, fv);
-            return !isNull(x) && !isNull(y) && likeMatch(foldText(toSqlText(x)), foldText(toSqlText(y)));
+            if (isNull(x) || isNull(y))
+                return Truth::Unknown;
+            return of(likeMatch(foldText(toSqlText(x)), foldText(toSqlText(y))));
         }
         case Compare: {
             const Value x = valueOf(a, fv), y = valueOf(b, fv);
             if (isNull(x) || isNull(y))
-                return false;
-            const int cmp = compare(x, y);
-            if (op == "=") return cmp == 0;
-            if (op == "<>" || op == "!=") return cmp != 0;
-            if (op == "<") return cmp < 0;
-            if (op == ">") return cmp > 0;
-            if (op == "<=") return cmp <= 0;
-            return cmp >= 0;
+                return Truth::Unknown;
+            const bool asDates = a.dateField || b.dateField || std::holds_alternative<Date>(x) ||
+                                 std::holds_alternative<Date>(y);
+            // A value that is no date where one is expected: the server's comparison gives NULL.
+            if (asDates && (!serverDateTime(x) || !serverDateTime(y)))
+                return Truth::Unknown;
+            const int cmp = compare(x, y, asDates);
+            if (op == "=") return of(cmp == 0);
+            if (op == "<>" || op == "!=") return of(cmp != 0);
+            if (op == "<") return of(cmp < 0);
+            if (op == ">") return of(cmp > 0);
+            if (op == "<=") return of(cmp <= 0);
+            return of(cmp >= 0);
         }
         }
-        return false;
+        return Truth::False;
     }
 
-    void bind(const std::function<int(const std::string&)>& idx)
+    void bind(const std::function<int(const std::string&)>& idx, const std::function<FieldType(int)>& type,
+              std::string_view expression)
     {
         if (left)
-            left->bind(idx);
+            left->bind(idx, type, expression);
         if (right)
-            right->bind(idx);
+            right->bind(idx, type, expression);
         for (Operand* o : {&a, &b})
-            if (o->isField)
+            if (o->isField) {
                 o->index = idx(o->name);
+                o->dateField = type && isDateType(type(o->index));
+            }
+        if (kind != Compare)
+            return;
+        // The server reads a literal against a date as a date; one it cannot read would silently
+        // keep no rows there, so the filter is refused instead.
+        for (auto [field, other] : {std::pair{&a, &b}, std::pair{&b, &a}})
+            if (field->dateField && !other->isField && !isNull(other->literal) &&
+                !serverDateTime(other->literal))
+                bad(expression, "'" + toSqlText(other->literal) + "' no es una fecha; escríbala aaaa-mm-dd");
     }
 };
 
@@ -405,18 +515,19 @@ private:
 
 }  // namespace
 
-RecordFilter::RecordFilter(std::string_view expression) : root_(Parser(expression).parse()) {}
+RecordFilter::RecordFilter(std::string_view expression) : expression_(expression), root_(Parser(expression).parse()) {}
 
 RecordFilter::~RecordFilter() = default;
 
-void RecordFilter::bind(const std::function<int(const std::string&)>& fieldIndex)
+void RecordFilter::bind(const std::function<int(const std::string&)>& fieldIndex,
+                        const std::function<FieldType(int)>& fieldType)
 {
-    root_->bind(fieldIndex);
+    root_->bind(fieldIndex, fieldType, expression_);
 }
 
 bool RecordFilter::matches(const std::function<Value(int)>& fieldValue) const
 {
-    return root_->eval(fieldValue);
+    return root_->eval(fieldValue) == Truth::True;
 }
 
 std::string RecordFilter::quote(std::string_view text)

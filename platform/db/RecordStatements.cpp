@@ -12,7 +12,13 @@ std::string whereKey(const Connection& c, const std::vector<ColumnValue>& key)
     for (std::size_t i = 0; i < key.size(); ++i) {
         if (i)
             out += " and ";
-        out += quoteIdentifier(key[i].column) + "<=>" + c.quoteOrNull(key[i].value);
+        const std::string column = quoteIdentifier(key[i].column);
+        if (key[i].serverDefault)
+            out += column + "<=>default(" + column + ")";
+        else if (key[i].approximate && key[i].value)
+            out += "cast(" + column + " as char)=" + c.quote(*key[i].value);
+        else
+            out += column + "<=>" + c.quoteOrNull(key[i].value);
     }
     return out;
 }

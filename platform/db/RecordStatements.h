@@ -14,6 +14,11 @@ class Connection;
 struct ColumnValue {
     std::string column;
     Cell value;
+    // FLOAT/DOUBLE: compared by the text the server gives for the stored value, so a number read and
+    // written back unchanged always matches although its text is not exactly the binary value.
+    bool approximate = false;
+    // In a WHERE: the column's schema default, for a key column an INSERT left to the server.
+    bool serverDefault = false;
 };
 
 // The statements that store one record in its table. Every value goes through the connection's

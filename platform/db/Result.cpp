@@ -65,6 +65,7 @@ Result::Result(st_mysql_res* res) : res_(res)
         c.decimals = f.decimals;
         c.primaryKey = (f.flags & PRI_KEY_FLAG) != 0;
         c.autoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
+        c.approximate = f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE;
         c.notNull = (f.flags & NOT_NULL_FLAG) != 0;
         columns_.push_back(std::move(c));
     }

@@ -21,6 +21,7 @@ struct ColumnInfo {
     unsigned int decimals = 0;
     bool primaryKey = false;
     bool autoIncrement = false;
+    bool approximate = false;  // FLOAT or DOUBLE: its text is the shortest form of a binary value
     bool notNull = false;
 };
 

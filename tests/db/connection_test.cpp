@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -52,6 +53,28 @@ TEST(Connection, TheServerSpeaksToTheUserInSpanish)
         EXPECT_EQ(e.code(), 1062u);
         EXPECT_NE(e.serverMessage().find("Entrada duplicada"), std::string::npos) << e.serverMessage();
     }
+}
+
+TEST(Connection, AMalformedPortIsRefusedNotGuessed)
+{
+    const char* before = std::getenv("VELMORA_DB_PORT");
+    const std::string saved = before ? before : "";
+    for (const char* port : {"33O6", "3306x", " 3306", "-1", "0", "65536", "99999999999"}) {
+        setenv("VELMORA_DB_PORT", port, 1);
+        try {
+            ConnectionSettings::fromEnvironment();
+            ADD_FAILURE() << "accepted: " << port;
+        } catch (const DbError& e) {
+            EXPECT_NE(std::string(e.what()).find("no es un puerto válido"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(port), std::string::npos) << e.what();
+        }
+    }
+    setenv("VELMORA_DB_PORT", "3307", 1);
+    EXPECT_EQ(ConnectionSettings::fromEnvironment().port, 3307u);
+    if (before)
+        setenv("VELMORA_DB_PORT", saved.c_str(), 1);
+    else
+        unsetenv("VELMORA_DB_PORT");
 }
 
 TEST(Connection, StrictModeRefusesBadValues)

@@ -112,6 +112,77 @@ TEST_F(PostingTest, AutoIncrementKeyIsReadBackAndFindsTheRowLater)
     EXPECT_EQ(c.scalar("select texto from qt_lines where ide=9"), "después");
 }
 
+// Whatever the key fields held in the record, the posted row is read back and can be edited after.
+TEST_F(PostingTest, EveryInsertedRowIsReadBackWhateverItsKeyFieldsHeld)
+{
+    c.execute("drop table if exists qt_defkey");
+    c.execute("create table qt_defkey (ide int not null default 1, id int not null, nombre varchar(20),"
+              " nota varchar(10) not null default 'nueva', primary key (ide, id))");
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::function<void(Query&)> fill;
+        const char* key;       // field that must show what the server stored
+        std::string expected;  // its value, read from the server after the post
+        const char* stored;    // statement giving the expected value
+    } cases[] = {
+        {"key column left to its default", "select * from qt_defkey",
+         [](Query& q) {
+             q.fieldByName("id").setInteger(7);
+             q.fieldByName("nombre").setString("siete");
+         },
+         "ide", "", "select ide from qt_defkey where id=7"},
+        {"auto-increment key assigned NULL", "select * from qt_lines",
+         [](Query& q) {
+             q.fieldByName("id").setNull();
+             q.fieldByName("ide").setInteger(5);
+             q.fieldByName("iddoc").setInteger(5);
+         },
+         "id", "", "select max(id) from qt_lines"},
+        {"auto-increment key assigned 0", "select * from qt_lines",
+         [](Query& q) {
+             q.fieldByName("id").setInteger(0);
+             q.fieldByName("ide").setInteger(6);
+             q.fieldByName("iddoc").setInteger(6);
+         },
+         "id", "", "select max(id) from qt_lines"},
+        {"table keyed by an invisible row number", "select * from conta_subcta",
+         [](Query& q) { q.fieldByName("cuenta").setString("43000001"); },
+         "int1", "", "select `int1` from conta_subcta where cuenta='43000001'"},
+    };
+    for (Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Query q(c);
+        q.setSql(t.sql);
+        q.open();
+        q.append();
+        t.fill(q);
+        q.post();
+        const std::optional<std::string> stored = c.scalar(t.stored);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(q.fieldByName(t.key).sqlText(), stored);
+        // The record as shown is the row as stored, so editing it finds it.
+        q.edit();
+        Field& text = q.fieldByName(q.findField("nombre") ? "nombre" : q.findField("texto") ? "texto" : "titulo");
+        const std::string changed = "cambio " + std::to_string(&t - cases);
+        text.setString(changed);
+        ASSERT_NO_THROW(q.post());
+        q.refresh();
+        EXPECT_TRUE(q.locate(text.name(), {changed}));
+        EXPECT_EQ(q.fieldByName(t.key).sqlText(), stored);
+    }
+    // The accounting files' columns are all `select *` gives; the row number stays out of sight.
+    Query diario(c);
+    diario.setSql("select * from conta_diario");
+    diario.open();
+    EXPECT_EQ(diario.findField("fila"), nullptr);
+    diario.append();
+    diario.fieldByName("asiento").setString("1");
+    diario.post();
+    EXPECT_EQ(diario.fieldByName("interno13").asString(), "F");
+    EXPECT_EQ(diario.fieldByName("interno1").asString(), "            0.00");
+}
+
 TEST_F(PostingTest, ConcurrentChangesToOtherColumnsSurvive)
 {
     Query q(c);

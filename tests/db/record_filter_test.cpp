@@ -1,5 +1,8 @@
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/RecordFilter.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +59,7 @@ TEST(RecordFilter, ExpressionsEvaluateOnARow)
         {"nombre not like '%x%'", true},
         {"codigo='12'", false},  // text against text compares as text
         {"codigo=12", true},     // against a number, as a number
-        {"fecha='2026-01-05' and fecha='05/01/2026' and fecha>'2025-12-31'", true},
+        {"fecha='2026-01-05' and fecha='2026/1/5' and fecha>'2025-12-31' and fecha='20260105'", true},
         {"nota is null and serie is not null", true},
         {"nota=''", false},  // NULL satisfies no comparison
         {"nota<>''", false},
@@ -72,7 +75,7 @@ TEST(RecordFilter, ExpressionsEvaluateOnARow)
 TEST(RecordFilter, UnreadableExpressionsAreClearErrors)
 {
     for (const char* bad : {"id=", "id=15 and", "(id=15", "id=15)", "serie='A", "id 15", "id=15 & serie='A'",
-                            "id ! 15", "", "nota is 15", "[id=1"}) {
+                            "id ! 15", "", "nota is 15", "[id=1", "id==5", "id=>5", "id=<5", "id<=>5"}) {
         try {
             matches(bad);
             ADD_FAILURE() << "accepted: " << bad;
@@ -92,5 +95,50 @@ TEST(RecordFilter, QuotedLiteralsKeepAnyText)
         EXPECT_TRUE(f.matches([&](int) { return row[0]; })) << text;
         const std::vector<Value> other{text + "x"};
         EXPECT_FALSE(f.matches([&](int) { return other[0]; })) << text;
+    }
+}
+
+// The filter keeps exactly the rows the server keeps for the same WHERE, or refuses the expression.
+TEST(RecordFilter, KeepsTheServersRowsForTheSameWhere)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("drop table if exists rf_rows");
+    c.execute("create table rf_rows (id int primary key, x varchar(20), n int, d double, f date, m datetime)");
+    c.execute("insert into rf_rows values (1,'a',1,1.5,'2026-01-05','2026-01-05 10:30:00'),"
+              "(2,null,null,null,null,null),(3,'A  ',0,-2,'2026-01-10','2026-01-10 00:00:00'),"
+              "(4,'ωμέγα',12,0.1,'2025-12-31','2025-12-31 23:59:59'),(5,'ΩΜΕΓΑ',5,1e10,'2026-02-01',null),"
+              "(6,'12abc',-3,3,'2026-01-10',null),(7,'Straße',7,7,null,null),(8,'strasse ',8,8,null,null),"
+              "(9,'Camión',9,9,null,null),(10,'camion',10,10,null,null),(11,'',11,0,null,null)");
+    Query q(c);
+    q.setSql("select * from rf_rows order by id");
+    q.open();
+    for (const char* where : {
+             "not (x='a')", "not (x<>'a')", "not (n=1) or x is null", "x='a'", "x='a '", "x>'a'", "x<'b'",
+             "x='ΩΜΈΓΑ'", "x='ωμεγα'", "x like 'a%'", "x like 'a'", "x like '%ß%'", "x='strasse'",
+             "x='camion'", "x>'camio'", "x=12", "x=0", "x<1", "n=x", "f='2026/01/10'", "f>'2026/1/6'",
+             "f>='26-01-05'", "f<'10/01/26'", "f='20260110'", "f<'2026-01-10' and not (f='2026-01-05')", "m>'2026/01/05'",
+             "m='2026-01-10'", "m<'2026.01.05 10:30:01'", "d=0.1", "d>1.4 and d<1.6", "not (d=3 or n=7)",
+             "not (x='a' and n=1)", "not (x='a' or n=1)", "(x is null) or not (f is null and n>8)",
+             "x='' or x is null", "not x like 'a%'"}) {
+        q.setFilter(where);
+        q.setFiltered(true);
+        std::vector<std::string> ours, servers;
+        for (q.first(); !q.eof(); q.next())
+            ours.push_back(q.fieldByName("id").asString());
+        Result r = c.select(std::string("select id from rf_rows where ") + where + " order by id");
+        while (r.next())
+            servers.emplace_back(r.text(0));
+        EXPECT_EQ(ours, servers) << where;
+    }
+    // A literal the server would not read as a date keeps no row there: refused rather than silently empty.
+    for (const char* unreadable : {"f='05/01/2026'", "f<'5/1/26'", "m='mañana'"}) {
+        q.setFiltered(false);
+        EXPECT_THROW(
+            {
+                q.setFilter(unreadable);
+                q.setFiltered(true);
+            },
+            DbError)
+            << unreadable;
     }
 }
