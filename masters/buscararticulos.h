@@ -1,6 +1,5 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
 #include <QString>
 
 #include "platform/ui/Screen.h"

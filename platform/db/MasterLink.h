@@ -48,6 +48,4 @@ private:
     Subscription leaving_;
 };
 
-std::vector<std::string> splitFieldList(std::string_view list);
-
 }  // namespace velmora::db

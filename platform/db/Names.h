@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::db {
 
@@ -13,5 +15,9 @@ inline bool sameName(std::string_view a, std::string_view b)
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
+
+// A list of field names as queries, links and pickers take them ("Idempresa;id"): split at the
+// semicolons, blanks around each name dropped, empty names skipped.
+std::vector<std::string> splitFieldList(std::string_view list);
 
 }  // namespace velmora::db

@@ -2,7 +2,7 @@
 #include "Query.h"
 
 #include "DbError.h"
-#include "MasterLink.h"
+#include "Names.h"
 
 #include <algorithm>
 #include <climits>

@@ -27,7 +27,7 @@ public:
     double zoom() const { return zoom_; }
     void setPdfMetadata(const PdfMetadata& metadata) { metadata_ = metadata; }
 
-public slots:
+public Q_SLOTS:
     void showPage(int page);
     void setZoom(double zoom);
     void fitWidth();

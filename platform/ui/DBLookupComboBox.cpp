@@ -4,7 +4,7 @@
 #include "QueryTableModel.h"
 
 #include "platform/db/Field.h"
-#include "platform/db/MasterLink.h"
+#include "platform/db/Names.h"
 #include "platform/db/Query.h"
 
 #include <QHeaderView>

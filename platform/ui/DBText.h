@@ -1,6 +1,5 @@
 #pragma once
 
-// Qt headers first: moc parses this file and needs Qt's definitions before the standard library's.
 #include <QLabel>
 
 #include "FieldLink.h"

@@ -1,4 +1,3 @@
-// Qt headers first (see platform/ui).
 #include <QLineEdit>
 #include <QVBoxLayout>
 

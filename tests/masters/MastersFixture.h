@@ -1,6 +1,5 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
 #include <QAbstractItemModel>
 #include <QHeaderView>
 

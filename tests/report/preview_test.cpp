@@ -199,6 +199,34 @@ TEST(MissingTemplate, IsReportedByNameAndOpensNoPreview)
         EXPECT_EQ(qobject_cast<PreviewDialog*>(w), nullptr);
 }
 
+TEST(TemplateLocator, ADamagedPictureIsNamedToTheUserAndTheRestIsPreviewed)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile f(dir + QStringLiteral("/imp_logo_roto.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"210\" PaperHeight=\"297\">"
+            "<TfrxMasterData Name=\"M\" Height=\"60\" Top=\"10\" RowCount=\"1\">"
+            "<TfrxPictureView Name=\"Logo\" Width=\"40\" Height=\"40\" Picture.PropData=\"0444617461XY\"/>"
+            "<TfrxMemoView Name=\"T\" Left=\"50\" Width=\"100\" Height=\"18\" Text=\"Hola\"/>"
+            "</TfrxMasterData></TfrxReportPage></TfrxReport>");
+    f.close();
+    FakeInteraction ui;
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget())) {
+            pages = dialog->pageCount();
+            dialog->accept();
+        }
+    });
+    previewReport({QStringLiteral("imp_logo_roto"), {}, {}, {}}, ui, nullptr);
+    EXPECT_EQ(pages, 1);
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains(QStringLiteral("«Logo»"))) << ui.errors[0].toStdString();
+    QFile::remove(f.fileName());
+    QDir().rmdir(dir);
+}
+
 TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgramAndThePreviewShowsThem)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
