@@ -80,6 +80,11 @@ public:
     // Reads the rows again and returns to the same record (by key, or by all its values when the
     // key is not read), or to the same position when the record is gone.
     void refresh();
+    // Re-reads only the current record from the server, by its key, and stays on it: after another
+    // PC changed it (a Conflict error on post), or to show what the server's triggers keep in it.
+    // A record being edited is discarded first (a new one is simply dropped). A record that is gone
+    // leaves the list. Tells RecordChanged (RowsChanged first when the record left).
+    void refreshRecord();
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
 
@@ -121,6 +126,11 @@ public:
     // Writes the record (INSERT of the fields assigned since append, UPDATE of those changed since
     // edit), reads it back (defaults, auto-increment key, trigger values) and returns to browsing.
     // beforePost may cancel() the record instead. A refused post leaves state and values as they were.
+    // The UPDATE also requires each changed field to still hold the value read: when another PC
+    // changed one of them (or deleted the record) post throws DbError with kind() Conflict
+    // (conflict() is true) and a message for the user; the typed values stay in the record, and
+    // refreshRecord() shows the stored ones. Changes of other PCs to other fields are kept. A lost
+    // connection gives NotDone (nothing stored; post again) — see DbErrorKind.
     void post();
     void cancel();
     // Deletes the current record by its key; a record being added is only discarded.
@@ -207,6 +217,7 @@ private:
     std::vector<ColumnValue> writeRecord(const std::string& table, const std::vector<Field*>& keys);
     std::vector<ColumnValue> insertedRow(const std::string& table, const std::vector<Field*>& columns);
     void rereadPostedRecord(const std::string& table, const std::vector<ColumnValue>& where);
+    bool rowHolds(const std::string& table, const std::vector<ColumnValue>& where, const Record& values);
     void finishPost();
 
     Connection& connection_;
