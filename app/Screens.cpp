@@ -19,12 +19,28 @@ common::Session session()
 }
 }  // namespace
 
+masters::DocumentScreens customerDocuments()
+{
+    return {
+        {},
+        [](const std::string& filter) {
+            openPreparedScreen(
+                sales::ffacturas,
+                [&](sales::Tffacturas& screen) {
+                    screen.facturas.setFilter(filter);
+                    screen.facturas.setFiltered(true);
+                },
+                session());
+        },
+    };
+}
+
 // A screen joins the menu and the buttons here, with one entry that opens it on the data module.
 ScreenOpeners programScreens()
 {
     return {
         {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
-        {Screen::Clientes, [] { openScreen(masters::fclientes, session()); }},
+        {Screen::Clientes, [] { openScreen(masters::fclientes, session(), customerDocuments()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
         {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},

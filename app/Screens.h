@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masters/clientes.h"
+
 #include <functional>
 #include <map>
 
@@ -25,5 +27,8 @@ using ScreenOpeners = std::map<Screen, std::function<void()>>;
 
 // The screens of this program, each opened with openScreen on the shared data module.
 ScreenOpeners programScreens();
+
+// The document screens the customers screen opens on one document, on the shared data module.
+masters::DocumentScreens customerDocuments();
 
 }  // namespace velmora::app

@@ -40,6 +40,18 @@ constexpr const char* customerLink = "id;Idempresa";
 constexpr const char* destinationLink = "idcliente;codigo;idempresa";
 constexpr const char* articleLink = "idcliente;id;idempresa";
 
+// The record filter that keeps exactly the document current in a history list.
+std::string oneDocument(const db::Query& list)
+{
+    std::string serie;
+    for (char c : list.fieldByName("serie").asString())
+        serie += c == '\'' ? std::string("''") : std::string(1, c);
+    return "id=" + std::to_string(list.fieldByName("id").asInteger()) +
+           "and idempresa=" + std::to_string(list.fieldByName("idempresa").asInteger()) +
+           " and idcliente=" + std::to_string(list.fieldByName("idcliente").asInteger()) + " and serie='" + serie +
+           "'";
+}
+
 std::string activeOnly(const char* table, const char* order, bool all)
 {
     return std::string("select * from ") + table + (all ? "" : " where activo=1") + " order by " + order + " asc";
@@ -110,7 +122,8 @@ ClientesData::ClientesData(common::Session s)
         list->setReadOnly(true);
 }
 
-Tfclientes::Tfclientes(common::Session s, QWidget* parent) : ClientesData(s), ui::Screen(parent)
+Tfclientes::Tfclientes(common::Session s, DocumentScreens documents, QWidget* parent)
+    : ClientesData(s), ui::Screen(parent), documents_(std::move(documents))
 {
     setupUi(this);
     setWindowState(Qt::WindowMaximized);
@@ -277,6 +290,10 @@ void Tfclientes::wireHandlers()
     connect(tbuscar, &QLineEdit::textChanged, this, [this] { ui::runReportingErrors([this] { tbuscarChange(); }); });
     DBEdit19->onExit = [this] { DBEdit19Exit(); };
     DBEdit20->onExit = [this] { DBEdit19Exit(); };
+    connect(DBGrid7, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::runReportingErrors([this] { DBGrid7DblClick(); }); });
+    connect(DBGrid8, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::runReportingErrors([this] { DBGrid8DblClick(); }); });
     for (ui::DBGrid* grid : {DBGrid1, DBGrid5, DBGrid7, DBGrid8})
         grid->onTitleClick = [grid](int column) { common::titleClickSort(*grid, column); };
 
@@ -512,6 +529,23 @@ void Tfclientes::DBEdit19Exit()
 {
     if (dtarticulos.editing())
         btAguardarClick();
+}
+
+// The document opens on its own screen; what was changed there shows in the list afterwards.
+void Tfclientes::DBGrid7DblClick()
+{
+    if (!qalbaranes.active() || qalbaranes.isEmpty() || !documents_.albaran)
+        return;
+    documents_.albaran(oneDocument(qalbaranes));
+    qalbaranes.refresh();
+}
+
+void Tfclientes::DBGrid8DblClick()
+{
+    if (!qfacturas.active() || qfacturas.isEmpty() || !documents_.factura)
+        return;
+    documents_.factura(oneDocument(qfacturas));
+    qfacturas.refresh();
 }
 
 void Tfclientes::Button1Click()

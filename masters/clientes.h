@@ -9,6 +9,7 @@
 
 #include "ui_clientes.h"
 
+#include <functional>
 #include <string>
 
 namespace velmora::masters {
@@ -47,11 +48,18 @@ struct ClientesData {
     db::Query qaux;
 };
 
+// The document screens the customer's history opens, each restricted by its record filter to the
+// one document chosen. The program supplies them: they live in another folder.
+struct DocumentScreens {
+    std::function<void(const std::string& filter)> albaran;  // the delivery-note screen
+    std::function<void(const std::string& filter)> factura;  // the invoice screen
+};
+
 // "Clientes": the customers of the company in use with their delivery destinations and their own
 // codes for articles, and below them the customer's orders, delivery notes and invoices.
 class Tfclientes : public ClientesData, public ui::Screen, public ::Ui::fclientes {
 public:
-    explicit Tfclientes(common::Session session, QWidget* parent = nullptr);
+    explicit Tfclientes(common::Session session, DocumentScreens documents = {}, QWidget* parent = nullptr);
     ~Tfclientes() override;
 
     void BtCNuevoClick();
@@ -74,6 +82,8 @@ public:
     void tbuscarChange();
     void todosdestinosClick();
     void todosarticulosClick();
+    void DBGrid7DblClick();
+    void DBGrid8DblClick();
     void Button1Click();
 
 protected:
@@ -92,6 +102,7 @@ private:
     void followList(db::Query& record);
     void requireSavedCustomer() const;
 
+    DocumentScreens documents_;
     std::string customerOrder_ = " order by nombre_corto asc";
     long long editedId_ = 0;  // the customer's code when its editing began
     db::Subscription clienteState_;

@@ -55,6 +55,10 @@ TEST_F(ClientesTest, ListsTheActiveCustomersOfTheCompanyInUseAndVerTodosTheRestB
     screen.todosclientes->click();
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"ZETA", "BODEGAS"}));
 
+    QHeaderView* titles = screen.DBGrid1->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(shown(*screen.DBGrid1, 0), (std::vector<std::string>{"2", "1"}));  // first click: descending
+
     // Another company in use lists its own.
     qempresas.locate("id", {1LL});
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"OTRA"}));
@@ -160,6 +164,19 @@ TEST_F(ClientesTest, ASavedDestinationCarriesTheCustomersKeysAndTheListStandsOnI
     EXPECT_EQ(shown(*screen.DBGrid4, 0), (std::vector<std::string>{"C1", "S1", "V1"}));
 }
 
+TEST_F(ClientesTest, DestinationsAndArticlesWaitForANewCustomerToBeSaved)
+{
+    Tfclientes screen(session);
+    test::showActive(screen);
+    screen.BtCNuevo->click();
+    screen.btDnuevo->click();
+    screen.btAnuevo->click();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0], "Guarde primero el cliente nuevo.");
+    EXPECT_EQ(screen.dtdestinos.state(), db::DataSetState::Browse);
+    EXPECT_EQ(screen.dtarticulos.state(), db::DataSetState::Browse);
+}
+
 TEST_F(ClientesTest, ACustomerArticleIsSavedOnLeavingItsName)
 {
     Tfclientes screen(session);
@@ -227,6 +244,32 @@ TEST_F(ClientesTest, TheHistoryFollowsTheCustomerShown)
     screen.qclientes.locate("id", {1LL});
     EXPECT_EQ(shown(*screen.DBGrid7, 1), (std::vector<std::string>{"6"}));
     EXPECT_TRUE(screen.qpedidos.isEmpty());
+}
+
+TEST_F(ClientesTest, ADoubleClickOpensTheDocumentScreenOnThatDocumentAlone)
+{
+    c.execute("insert into albaranes (idempresa, serie, id, idcliente) values (2,'A',5,2),(2,'O''B',6,2)");
+    c.execute("insert into facturas (idempresa, serie, id, idcliente) values (2,'F',9,2)");
+    std::vector<std::string> opened;
+    masters::DocumentScreens documents{[&](const std::string& f) { opened.push_back("albaran " + f); },
+                                       [&](const std::string& f) { opened.push_back("factura " + f); }};
+    Tfclientes screen(session, documents);
+    showOn(screen, 2);
+    // As the mouse does it: the first press moves to the row, the second is the double click.
+    const auto doubleClick = [](ui::DBGrid& grid, int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    };
+    screen.Detallesclientes->setCurrentWidget(screen.tsalbaranes);
+    doubleClick(*screen.DBGrid7, 1);
+    screen.Detallesclientes->setCurrentWidget(screen.tsfacturas);
+    doubleClick(*screen.DBGrid8, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"albaran id=6and idempresa=2 and idcliente=2 and serie='O''B'",
+                                                "factura id=9and idempresa=2 and idcliente=2 and serie='F'"}));
+    EXPECT_EQ(screen.qalbaranes.recNo(), 2);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
 }
 
 TEST_F(ClientesTest, AExcelWritesTheCustomersInvoicesOneRowPerVatRate)
