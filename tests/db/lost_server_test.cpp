@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -81,6 +82,22 @@ protected:
         const int p = pid();
         ASSERT_GT(p, 0);
         ::kill(p, SIGSTOP);
+        // The stop reaches each thread as it is next scheduled: wait until all of them have stopped.
+        const std::string tasks = "/proc/" + std::to_string(p) + "/task";
+        for (int i = 0; i < 200; ++i) {
+            bool all = true;
+            for (const auto& t : std::filesystem::directory_iterator(tasks)) {
+                std::ifstream stat(t.path() / "stat");
+                std::string line;
+                std::getline(stat, line);
+                const std::size_t close = line.rfind(')');
+                all = all && close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+            }
+            if (all)
+                return;
+            std::system("sleep 0.01");
+        }
+        FAIL() << "the server did not stop";
     }
     static void resume()
     {
