@@ -7,7 +7,10 @@
 #include "masters/clientes.h"
 #include "masters/empresas.h"
 #include "masters/formaspago.h"
+#include "masters/gruposfamilias.h"
+#include "masters/proveedores.h"
 #include "masters/tipos_impuestos.h"
+#include "purchasing/entradas.h"
 #include "sales/facturas.h"
 
 namespace velmora::app {
@@ -40,7 +43,11 @@ ScreenOpeners programScreens()
 {
     return {
         {Screen::Empresas, [] { openScreen(masters::fempresas, session()); }},
+        {Screen::Gruposfamilias, [] { openScreen(masters::fgruposfamilias, session()); }},
         {Screen::Clientes, [] { openScreen(masters::fclientes, session(), customerDocuments()); }},
+        {Screen::Proveedores,
+         [] { openScreen(masters::fproveedores, session(), [] { openScreen(purchasing::fentradas, session()); }); }},
+        {Screen::Entradas, [] { openScreen(purchasing::fentradas, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
         {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},

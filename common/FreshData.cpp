@@ -4,7 +4,7 @@
 
 namespace velmora::common {
 
-void freshData(std::initializer_list<db::Query*> queries)
+void freshData(const std::vector<db::Query*>& queries)
 {
     for (db::Query* q : queries)
         q->close();

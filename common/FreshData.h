@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 namespace velmora::db {
 class Query;
@@ -10,6 +10,6 @@ namespace velmora::common {
 
 // A screen's FormShow: closes the queries, then opens them again in the order given, so every
 // opening of a screen reads current data.
-void freshData(std::initializer_list<db::Query*> queries);
+void freshData(const std::vector<db::Query*>& queries);
 
 }  // namespace velmora::common

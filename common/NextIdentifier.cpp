@@ -7,14 +7,17 @@
 
 namespace velmora::common {
 
-long long nextIdentifier(db::Query& qaux, std::string_view table, NextIdStatement statement)
+std::optional<long long> nextIdentifier(db::Query& qaux, std::string_view table, NextIdStatement statement)
 {
     qaux.close();
     const std::string name(table);
     qaux.setSql(statement == NextIdStatement::MaxPlusOne ? "select max(id)+1 from " + name
                                                          : "select max(id+1) from " + name + " ");
     qaux.open();
-    return qaux.field(0).asInteger();  // no rows yet: NULL, read as 0
+    const db::Field& next = qaux.field(0);
+    if (next.isNull())
+        return std::nullopt;
+    return next.asInteger();
 }
 
 }  // namespace velmora::common

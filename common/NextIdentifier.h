@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace velmora::db {
@@ -14,8 +15,9 @@ enum class NextIdStatement {
 };
 
 // The largest id of the whole table (every company) plus one, read through qaux; an empty table
-// gives 0. Proposed, not reserved: the table's key refuses a duplicate when the row is saved.
-long long nextIdentifier(db::Query& qaux, std::string_view table,
+// gives no value (the master screens read it as 0). Proposed, not reserved: the table's key refuses
+// a duplicate when the row is saved.
+std::optional<long long> nextIdentifier(db::Query& qaux, std::string_view table,
                          NextIdStatement statement = NextIdStatement::MaxPlusOne);
 
 }  // namespace velmora::common

@@ -382,7 +382,8 @@ void Tfclientes::requireSavedCustomer() const
 
 void Tfclientes::BtCNuevoClick()
 {
-    const long long id = common::nextIdentifier(qaux, "clientes", common::NextIdStatement::MaxOfIdPlusOne);
+    const long long id =
+        common::nextIdentifier(qaux, "clientes", common::NextIdStatement::MaxOfIdPlusOne).value_or(0);
     dtclientes.clearMaster();
     dtclientes.append();
     dtclientes.fieldByName("id").setInteger(id);

@@ -159,7 +159,8 @@ void Tfempresas::followCompany()
 void Tfempresas::benuevoClick()
 {
     Panel150->setEnabled(true);
-    const long long id = common::nextIdentifier(qaux, "empresas", common::NextIdStatement::MaxOfIdPlusOne);
+    const long long id =
+        common::nextIdentifier(qaux, "empresas", common::NextIdStatement::MaxOfIdPlusOne).value_or(0);
     tempresas.clearMaster();
     tempresas.append();
     tempresas.fieldByName("id").setInteger(id);

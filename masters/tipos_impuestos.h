@@ -1,52 +1,23 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
-#include <QPushButton>
+#include "ui_tipos_impuestos.h"
 
-#include "common/Session.h"
-#include "platform/ui/DBGrid.h"
-#include "platform/ui/Screen.h"
-
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/db/Signal.h"
+#include "common/RecordScreen.h"
 
 namespace velmora::masters {
 
+struct TiposImpuestosData {
+    common::Session session;
+    db::Query qimpuestos{session.connection, "qimpuestos"};
+    db::DataSource dsqimpuestos{&qimpuestos};
+};
+
 // "Tipos de Impuestos": the VAT types, shared by every company, in one editable grid, highest rate
 // first.
-class Tftipos_impuestos : public ui::Screen {
+class Tftipos_impuestos : public common::RecordScreen<TiposImpuestosData>, public Ui::Tftipos_impuestos {
     Q_OBJECT
 public:
-    explicit Tftipos_impuestos(common::Session session, QWidget* parent = nullptr);
-    ~Tftipos_impuestos() override;
-
-    db::Query qimpuestos;
-    db::DataSource dsqimpuestos;
-    db::Query qaux;
-
-    QPushButton* btAnuevo;
-    QPushButton* btAborrar;
-    QPushButton* btAmodificar;
-    QPushButton* btAguardar;
-    QPushButton* btAcancelar;
-    ui::DBGrid* DBGrid3;
-
-    void btAnuevoClick();
-    void btAborrarClick();
-    void btAmodificarClick();
-    void btAguardarClick();
-    void btAcancelarClick();
-
-protected:
-    void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
-
-private:
-    void dsqimpuestosStateChange();
-
-    db::Subscription stateChange_;
+    explicit Tftipos_impuestos(const common::Session& s, QWidget* parent = nullptr);
 };
 
 // The open screen, while it is open.

@@ -50,7 +50,10 @@ void Screen::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // A screen whose data cannot be read is not left open half-empty: the error is shown and the
     // screen closes, as when showing it fails.
-    if (!event->spontaneous() && !runReportingErrors([this] { FormShow(); }))
+    if (!event->spontaneous() && !runReportingErrors([this] {
+            declaredShow();
+            FormShow();
+        }))
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
@@ -70,7 +73,11 @@ void Screen::keyPressEvent(QKeyEvent* event)
 void Screen::previewKey(KeyDown& down, QChar& typed)
 {
     const int original = down.key;
-    if (!runReportingErrors([&] { FormKeyDown(down); })) {
+    if (!runReportingErrors([&] {
+            declaredKeyDown(down);
+            if (down.key != 0)
+                FormKeyDown(down);
+        })) {
         down.key = 0;
         return;
     }
@@ -81,7 +88,11 @@ void Screen::previewKey(KeyDown& down, QChar& typed)
     if (typed.isNull())
         return;
     KeyPress press{typed};
-    if (!runReportingErrors([&] { FormKeyPress(press); })) {
+    if (!runReportingErrors([&] {
+            declaredKeyPress(press);
+            if (!press.key.isNull())
+                FormKeyPress(press);
+        })) {
         down.key = 0;
         return;
     }

@@ -28,9 +28,16 @@ protected:
     virtual void FormKeyDown(KeyDown&) {}
     virtual void FormKeyPress(KeyPress&) {}
 
+    // The shared behaviours a screen declares (see common/RecordScreen) run before its own handler
+    // of the same event; a key they discard never reaches the screen's handler.
+    virtual void declaredShow() {}
+    virtual void declaredKeyDown(KeyDown&) {}
+    virtual void declaredKeyPress(KeyPress&) {}
+
     void showEvent(QShowEvent* event) override;
-    // A screen's queries are its own members and die before the base class deletes the controls:
-    // its destructor calls this first, so no control outlives the data it shows.
+    // For a screen whose queries are its own members, declared after this base: they die before the
+    // base class deletes the controls, so its destructor calls this first. Screens built on
+    // common::RecordScreen keep their data in a base built before the controls and need nothing.
     void destroyControls();
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -121,15 +121,15 @@ TEST_F(RecordBehavioursTest, TheSearchReopensTheListAndTypedTextIsOnlyText)
     }
 }
 
-TEST_F(RecordBehavioursTest, NextIdentifierInBothFormsAndZeroOnAnEmptyTable)
+TEST_F(RecordBehavioursTest, NextIdentifierInBothFormsAndNoValueOnAnEmptyTable)
 {
     EXPECT_EQ(common::nextIdentifier(qaux, "rb_items"), 11);
     EXPECT_EQ(qaux.sqlText(), "select max(id)+1 from rb_items");
     EXPECT_EQ(common::nextIdentifier(qaux, "rb_items", common::NextIdStatement::MaxOfIdPlusOne), 11);
     EXPECT_EQ(qaux.sqlText(), "select max(id+1) from rb_items ");
     c.execute("delete from rb_items");
-    EXPECT_EQ(common::nextIdentifier(qaux, "rb_items"), 0);
-    EXPECT_EQ(common::nextIdentifier(qaux, "rb_items", common::NextIdStatement::MaxOfIdPlusOne), 0);
+    EXPECT_EQ(common::nextIdentifier(qaux, "rb_items"), std::nullopt);
+    EXPECT_EQ(common::nextIdentifier(qaux, "rb_items", common::NextIdStatement::MaxOfIdPlusOne), std::nullopt);
 }
 
 TEST_F(RecordBehavioursTest, FreshDataReadsWhatChangedMeanwhile)

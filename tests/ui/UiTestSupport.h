@@ -1,27 +1,40 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QWidget>
 
 #include "RecordingDialogs.h"
+#include "platform/ui/DBGrid.h"
 
-#include <optional>
-#include <vector>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace velmora::test {
 
-// Keys go where a user's keys go: to the widget that has the focus.
+// Keys go where a user's keys go: to the widget that has the focus. A key with nowhere to go fails
+// the test, so a test cannot pass without sending its keys.
 inline QWidget* focused()
 {
     return QApplication::focusWidget();
 }
 
-inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline QWidget* focusedOrFail(const char* what)
 {
     QWidget* w = focused();
-    if (w)
+    if (!w)
+        ADD_FAILURE() << what << ": no widget has the focus";
+    return w;
+}
+
+inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* w = focusedOrFail("press"))
         QTest::keyClick(w, static_cast<Qt::Key>(key), modifiers);
     QCoreApplication::processEvents();
 }
@@ -29,7 +42,7 @@ inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 inline void type(const QString& text)
 {
     for (QChar c : text) {
-        QWidget* w = focused();
+        QWidget* w = focusedOrFail("type");
         if (!w)
             return;
         QTest::keyClick(w, c.toLatin1());
@@ -43,6 +56,67 @@ inline void showActive(QWidget& window)
     QApplication::setActiveWindow(&window);
     (void)QTest::qWaitForWindowActive(&window);
     QCoreApplication::processEvents();
+}
+
+// A test written as the user's steps, one a line:
+//   test::run({
+//       test::cell(*screen.DBGrid3, 1), test::typing("f"), test::key(Qt::Key_Return),
+//       test::click(screen.btAguardar),
+//   });
+// A failure names the step it happened at.
+struct Step {
+    std::string name;
+    std::function<void()> act;
+};
+
+inline Step key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return {"key " + QKeySequence(k | modifiers).toString().toStdString(), [=] { press(k, modifiers); }};
+}
+inline Step typing(const QString& text)
+{
+    return {"type \"" + text.toStdString() + "\"", [=] { type(text); }};
+}
+inline Step click(QAbstractButton* button)
+{
+    return {"click " + button->objectName().toStdString(), [=] {
+                if (!button->isEnabled())
+                    ADD_FAILURE() << button->objectName().toStdString() << " is disabled";
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }};
+}
+inline Step focusOn(QWidget* widget)
+{
+    return {"focus " + widget->objectName().toStdString(), [=] {
+                widget->setFocus();
+                QCoreApplication::processEvents();
+            }};
+}
+// The grid takes the focus, on the given column of its current row.
+inline Step cell(ui::DBGrid& grid, int column)
+{
+    return {"cell " + std::to_string(column), [&grid, column] {
+                grid.setFocus();
+                grid.setSelectedIndex(column);
+                QCoreApplication::processEvents();
+            }};
+}
+inline Step check(std::string name, std::function<void()> expectations)
+{
+    return {std::move(name), std::move(expectations)};
+}
+
+inline void run(std::initializer_list<Step> steps)
+{
+    int n = 0;
+    for (const Step& step : steps) {
+        ++n;
+        SCOPED_TRACE("step " + std::to_string(n) + ": " + step.name);
+        step.act();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 }  // namespace velmora::test
