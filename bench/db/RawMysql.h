@@ -41,6 +41,17 @@ public:
         return res;
     }
 
+    // The rows of a statement as they arrive, none read yet.
+    MYSQL_RES* useResult(const std::string& sql)
+    {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+            fail();
+        MYSQL_RES* res = mysql_use_result(mysql_);
+        if (!res)
+            fail();
+        return res;
+    }
+
 private:
     [[noreturn]] void fail() { throw std::runtime_error(mysql_error(mysql_)); }
     MYSQL* mysql_;

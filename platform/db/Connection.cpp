@@ -2,38 +2,105 @@
 
 #include "DbError.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <utility>
 
 namespace velmora::db {
 
+namespace {
+
+// The client library's codes for a connection that is gone or never answered.
+bool connectionLost(unsigned int code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_CONNECTION_ERROR ||
+           code == CR_CONN_HOST_ERROR || code == 4031 /* disconnected by the server for inactivity */;
+}
+
+std::string firstWord(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
+    return word;
+}
+
+// Statements that change nothing stored: after a lost connection they simply run again.
+bool harmlessToRepeat(std::string_view sql)
+{
+    const std::string w = firstWord(sql);
+    return w == "select" || w == "show" || w == "set" || w == "start" || w == "begin" || w == "rollback" ||
+           w == "describe" || w == "explain";
+}
+
+void setOption(st_mysql* mysql, mysql_option option, const void* value, const char* what)
+{
+    if (mysql_options(mysql, option, value) != 0)
+        throw DbError(0, std::string("La biblioteca cliente de la base de datos no admite la opción ") + what);
+}
+
+}  // namespace
+
 Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
 {
-    mysql_ = mysql_init(nullptr);
-    if (!mysql_)
+    open();
+}
+
+Connection::~Connection()
+{
+    if (mysql_)
+        mysql_close(mysql_);
+    for (st_mysql* old : retired_)
+        mysql_close(old);
+}
+
+void Connection::open()
+{
+    st_mysql* mysql = mysql_init(nullptr);
+    if (!mysql)
         throw DbError(0, "No hay memoria para abrir la conexión con la base de datos");
-    if (mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4") != 0) {
-        mysql_close(std::exchange(mysql_, nullptr));
-        throw DbError(0, "La biblioteca cliente de la base de datos no admite el juego de caracteres utf8mb4");
+    try {
+        setOption(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4", "utf8mb4");
+        // Every wait is bounded, so a frozen server or a cut network ends in a message, not a frozen
+        // window (see ConnectionSettings for the bounds chosen).
+        const unsigned int connectTimeout = settings_.connectTimeout;
+        const unsigned int readTimeout = settings_.readTimeout;
+        const unsigned int writeTimeout = settings_.writeTimeout;
+        setOption(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout, "del tiempo de conexión");
+        setOption(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout, "del tiempo de lectura");
+        setOption(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout, "del tiempo de escritura");
+    } catch (...) {
+        mysql_close(mysql);
+        throw;
     }
     const char* socket = settings_.socket.empty() ? nullptr : settings_.socket.c_str();
-    if (!mysql_real_connect(mysql_, settings_.host.c_str(), settings_.user.c_str(),
-                            settings_.password.c_str(),
-                            settings_.database.empty() ? nullptr : settings_.database.c_str(),
-                            settings_.port, socket, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
-        DbError error(mysql_errno(mysql_), mysql_error(mysql_));
-        mysql_close(mysql_);
-        mysql_ = nullptr;
+    if (!mysql_real_connect(mysql, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(),
+                            settings_.database.empty() ? nullptr : settings_.database.c_str(), settings_.port,
+                            socket, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        const unsigned int code = mysql_errno(mysql);
+        DbError error = clientError(code, mysql_error(mysql), {});
+        mysql_close(mysql);
         throw error;
     }
+    if (mysql_)
+        retired_.push_back(mysql_);  // results read from it may still be open: closed with the connection
+    mysql_ = mysql;
     try {
         // Bad values are refused instead of silently mangled; grouped statements with bare columns run.
         execute("set session sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+        // A row lock waited on ends in 1205 (which a unit of work retries) well before the read bound
+        // would cut the connection.
+        execute("set session innodb_lock_wait_timeout=" + std::to_string(std::max(1u, settings_.readTimeout / 3)));
     } catch (...) {
-        mysql_close(mysql_);
-        mysql_ = nullptr;
+        if (!reopening_)  // a constructor that throws leaves no destructor to close it
+            mysql_close(std::exchange(mysql_, nullptr));
         throw;
     }
     // The server's own messages reach the user, so they should be in the user's language. A server
@@ -42,21 +109,52 @@ Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
     mysql_real_query(mysql_, spanish.data(), spanish.size());
 }
 
-Connection::~Connection()
-{
-    if (mysql_)
-        mysql_close(mysql_);
-}
-
 void Connection::fail(std::string_view sql) const
 {
-    throw DbError(mysql_errno(mysql_), mysql_error(mysql_), std::string(sql));
+    throw clientError(mysql_errno(mysql_), mysql_error(mysql_), std::string(sql));
 }
 
-void Connection::send(std::string_view sql)
+void Connection::recover(std::string_view sql, bool repeatable)
 {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+    const unsigned int code = mysql_errno(mysql_);
+    if (!connectionLost(code) || reopening_)
         fail(sql);
+    // The server restarted, or did not answer within the bound: one new connection from the same
+    // settings. What was open on the old one (a transaction, its locks) is gone with it.
+    const bool inTransaction = transactionDepth_ > 0;
+    const bool commit = firstWord(sql) == "commit";
+    transactionDepth_ = 0;
+    transactionFailed_ = false;
+    ++generation_;
+    reopening_ = true;
+    try {
+        open();
+    } catch (const DbError& e) {
+        reopening_ = false;
+        throw DbError(e.code(), unreachableMessage(), std::string(sql), DbErrorKind::Unreachable);
+    }
+    reopening_ = false;
+    if (commit || (!inTransaction && !repeatable && code != CR_SERVER_GONE_ERROR))
+        throw DbError(code, uncertainMessage(), std::string(sql), DbErrorKind::Uncertain);
+    if (inTransaction || !repeatable)
+        throw DbError(code, notDoneMessage(), std::string(sql), DbErrorKind::NotDone);
+}
+
+MYSQL_RES* Connection::run(std::string_view sql)
+{
+    const bool repeatable = harmlessToRepeat(sql);
+    for (;;) {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
+            recover(sql, repeatable);
+            continue;
+        }
+        MYSQL_RES* res = mysql_store_result(mysql_);
+        if (!res && mysql_field_count(mysql_) != 0) {
+            recover(sql, repeatable);
+            continue;
+        }
+        return res;
+    }
 }
 
 void Connection::discardMoreResults(std::string_view sql)
@@ -74,11 +172,8 @@ void Connection::discardMoreResults(std::string_view sql)
 
 std::uint64_t Connection::execute(std::string_view sql)
 {
-    send(sql);
-    if (MYSQL_RES* res = mysql_store_result(mysql_))
+    if (MYSQL_RES* res = run(sql))
         mysql_free_result(res);
-    else if (mysql_field_count(mysql_) != 0)
-        fail(sql);
     const my_ulonglong affected = mysql_affected_rows(mysql_);
     discardMoreResults(sql);
     return affected == static_cast<my_ulonglong>(-1) ? 0 : affected;
@@ -86,15 +181,10 @@ std::uint64_t Connection::execute(std::string_view sql)
 
 Result Connection::select(std::string_view sql)
 {
-    send(sql);
-    MYSQL_RES* res = mysql_store_result(mysql_);
-    if (!res && mysql_field_count(mysql_) != 0)
-        fail(sql);
-    Result result(res);
+    Result result(run(sql));
     discardMoreResults(sql);
     return result;
 }
-
 std::optional<std::string> Connection::scalar(std::string_view sql)
 {
     Result result = select(sql);

@@ -11,10 +11,16 @@
 #include <vector>
 
 struct st_mysql;
+struct st_mysql_res;
 
 namespace velmora::db {
 
 // The one session with the server. Every failing call throws DbError.
+// A connection lost (server restarted, or silent past a bound of ConnectionSettings) is opened once
+// again from the same settings with the same session settings. A statement that changes nothing
+// stored then simply runs again; anything else is reported (DbErrorKind NotDone, or Uncertain when
+// the answer to a write outside a transaction, or to a commit, was lost); a transaction open on the
+// lost connection is gone with it. When the server cannot be reached again: DbErrorKind Unreachable.
 class Connection {
 public:
     explicit Connection(const ConnectionSettings& settings);
@@ -49,15 +55,24 @@ public:
 
     // Whether a Transaction guard is open on this connection.
     bool inTransaction() const { return transactionDepth_ > 0; }
+    // Counts the times the connection was opened again after being lost.
+    unsigned int generation() const { return generation_; }
 
 private:
     friend class Transaction;
+    void open();
     [[noreturn]] void fail(std::string_view sql) const;
-    void send(std::string_view sql);
+    // After a failed call: opens the connection again if it was lost and answers when `sql` may simply
+    // run again; throws otherwise.
+    void recover(std::string_view sql, bool repeatable);
+    st_mysql_res* run(std::string_view sql);
     void discardMoreResults(std::string_view sql);
 
     ConnectionSettings settings_;
     st_mysql* mysql_ = nullptr;
+    std::vector<st_mysql*> retired_;  // lost connections: results read from them stay valid
+    unsigned int generation_ = 0;
+    bool reopening_ = false;
     struct TableKeys {
         std::vector<std::string> primaryKey;
         std::string autoIncrement;

@@ -13,6 +13,14 @@ struct ConnectionSettings {
     std::string database = "velmora";
     std::string user = "root";
     std::string password;
+    // Bounds, in seconds, of every wait for the server. Reading bounds each wait for the next piece
+    // of an answer, not the whole answer: a listing or export of a million rows streams without
+    // pause, so only a statement that computes longer than this before answering is cut; the
+    // program's longest (sorting or grouping a million lines for a list or the accounting export)
+    // takes a few seconds. A frozen server is told within connect + read seconds.
+    unsigned int connectTimeout = 5;
+    unsigned int readTimeout = 30;
+    unsigned int writeTimeout = 30;
 
     // Throws DbError for a variable that cannot be used as it is (a port that is no port).
     static ConnectionSettings fromEnvironment();

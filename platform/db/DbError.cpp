@@ -12,14 +12,92 @@ std::string describe(unsigned int code, const std::string& message, const std::s
         text += "\n" + statement;
     return text;
 }
+
+const char* spanishFor(unsigned int code)
+{
+    switch (code) {
+    case 2002:
+        return "No se puede conectar con el servidor de base de datos: no está en marcha, o no está en la "
+               "dirección indicada. Compruebe que el servidor funciona y revise VELMORA_DB_SOCKET (o "
+               "VELMORA_DB_HOST y VELMORA_DB_PORT).";
+    case 2003:
+        return "No se puede conectar con el servidor de base de datos: no está en marcha, o el equipo o el "
+               "puerto no son los correctos. Compruebe que el servidor funciona y revise VELMORA_DB_HOST y "
+               "VELMORA_DB_PORT.";
+    case 2005:
+        return "No se encuentra el equipo del servidor de base de datos. Revise VELMORA_DB_HOST.";
+    case 2006:
+        return "Se ha perdido la conexión con el servidor de base de datos (se ha reiniciado o se ha cortado "
+               "la red). Compruebe que el servidor está en marcha y vuelva a intentarlo.";
+    case 2013:
+        return "Se ha perdido la conexión con el servidor de base de datos mientras respondía (se ha "
+               "reiniciado, no contesta o se ha cortado la red). Compruebe que el servidor está en marcha y "
+               "vuelva a intentarlo.";
+    case 1045:
+        return "El servidor de base de datos no acepta este usuario con esta contraseña. Revise "
+               "VELMORA_DB_USER y VELMORA_DB_PASSWORD.";
+    case 1049:
+        return "La base de datos indicada no existe en el servidor. Revise VELMORA_DB_NAME o créela con los "
+               "scripts de schema/.";
+    default:
+        return nullptr;
+    }
+}
 }  // namespace
 
-DbError::DbError(unsigned int code, std::string message, std::string statement)
+DbError::DbError(unsigned int code, std::string message, std::string statement, DbErrorKind kind)
     : std::runtime_error(describe(code, message, statement)),
       code_(code),
       message_(std::move(message)),
-      statement_(std::move(statement))
+      statement_(std::move(statement)),
+      kind_(kind)
 {
+}
+
+DbError clientError(unsigned int code, const std::string& libraryMessage, std::string statement)
+{
+    const char* spanish = spanishFor(code);
+    if (!spanish)
+        return DbError(code, libraryMessage, std::move(statement));
+    if (!statement.empty())
+        statement = libraryMessage + "\n" + statement;
+    else
+        statement = libraryMessage;
+    const bool unreachable = code == 2002 || code == 2003 || code == 2005 || code == 2006 || code == 2013;
+    return DbError(code, spanish, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
+}
+
+std::string notDoneMessage()
+{
+    return "Se perdió la conexión con el servidor de base de datos y la operación no se ha hecho: no se ha "
+           "guardado nada. La conexión ya se ha restablecido; vuelva a intentarlo.";
+}
+
+std::string uncertainMessage()
+{
+    return "Se perdió la conexión con el servidor de base de datos justo al guardar y no se sabe si la "
+           "operación llegó a guardarse. La conexión ya se ha restablecido; compruebe los datos antes de "
+           "repetirla.";
+}
+
+std::string unreachableMessage()
+{
+    return "No se puede contactar con el servidor de base de datos: no contesta o no está en marcha. "
+           "Compruebe que el servidor y la red funcionan y vuelva a intentarlo; lo que no se haya guardado "
+           "sigue en pantalla.";
+}
+
+std::string changedByOtherMessage()
+{
+    return "Otro usuario ha modificado este registro mientras usted lo editaba, así que sus cambios no se han "
+           "guardado (siguen en pantalla). Vuelva a leer el registro para ver los datos actuales y repita los "
+           "cambios que sigan haciendo falta.";
+}
+
+std::string deletedByOtherMessage()
+{
+    return "Otro usuario ha borrado este registro (o ha cambiado su clave) mientras usted lo editaba, así que "
+           "sus cambios no se han guardado.";
 }
 
 }  // namespace velmora::db

@@ -5,19 +5,44 @@
 
 namespace velmora::db {
 
+// What a failure means for the user's action, for screens that react to more than its text.
+enum class DbErrorKind {
+    General,      // refused by the server or by this layer; nothing was written
+    Conflict,     // another PC changed or deleted the record since it was read; the typed values stay
+                  // in the record, and Query::reloadRecord() shows the stored ones
+    NotDone,      // the connection was lost (and opened again): the action was not done, do it again
+    Uncertain,    // the connection was lost as the action was confirmed: it may or may not be stored
+    Unreachable,  // the server cannot be reached (stopped, frozen, network cut)
+};
+
 // Every failure of the data-access layer: the server's number and text, and the statement that failed.
 class DbError : public std::runtime_error {
 public:
-    DbError(unsigned int code, std::string message, std::string statement = {});
+    DbError(unsigned int code, std::string message, std::string statement = {},
+            DbErrorKind kind = DbErrorKind::General);
 
     unsigned int code() const noexcept { return code_; }
     const std::string& serverMessage() const noexcept { return message_; }
     const std::string& statement() const noexcept { return statement_; }
+    DbErrorKind kind() const noexcept { return kind_; }
+    bool conflict() const noexcept { return kind_ == DbErrorKind::Conflict; }
 
 private:
     unsigned int code_;
     std::string message_;
     std::string statement_;
+    DbErrorKind kind_;
 };
+
+// An error of the client library or of logging in, with a Spanish sentence that says what to do
+// for the usual ones (server not running, wrong password, database missing, connection lost); the
+// library's own English text goes with the statement, for whoever is called to look.
+DbError clientError(unsigned int code, const std::string& libraryMessage, std::string statement);
+
+std::string notDoneMessage();
+std::string uncertainMessage();
+std::string unreachableMessage();
+std::string changedByOtherMessage();
+std::string deletedByOtherMessage();
 
 }  // namespace velmora::db

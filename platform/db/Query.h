@@ -80,10 +80,14 @@ public:
     // Reads the rows again and returns to the same record (by key, or by all its values when the
     // key is not read), or to the same position when the record is gone.
     void refresh();
-    // Reads the browsed record again by its key, leaving the other rows and the position alone: the
-    // values the server keeps (a document's totals) show without re-reading a long list. A record
-    // another user deleted goes from the list. Does nothing while the record is being added or edited.
+    // Re-reads only the browsed record from the server, by its key, and stays on it, to show what
+    // the server's triggers keep in it without re-reading a long list. A record being added or edited
+    // keeps what was typed (nothing is read). A record that is gone leaves the list. Tells
+    // RecordChanged (RowsChanged first when the record left).
     void refreshRecord();
+    // The same for the record the user was told another PC changed (a Conflict error on post): a
+    // record being edited is discarded first (a new one is simply dropped), then read again.
+    void reloadRecord();
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
 
@@ -125,6 +129,11 @@ public:
     // Writes the record (INSERT of the fields assigned since append, UPDATE of those changed since
     // edit), reads it back (defaults, auto-increment key, trigger values) and returns to browsing.
     // beforePost may cancel() the record instead. A refused post leaves state and values as they were.
+    // The UPDATE also requires each changed field to still hold the value read: when another PC
+    // changed one of them (or deleted the record) post throws DbError with kind() Conflict
+    // (conflict() is true) and a message for the user; the typed values stay in the record, and
+    // reloadRecord() shows the stored ones. Changes of other PCs to other fields are kept. A lost
+    // connection gives NotDone (nothing stored; post again) — see DbErrorKind.
     void post();
     void cancel();
     // Deletes the current record by its key; a record being added is only discarded.
@@ -211,6 +220,7 @@ private:
     std::vector<ColumnValue> writeRecord(const std::string& table, const std::vector<Field*>& keys);
     std::vector<ColumnValue> insertedRow(const std::string& table, const std::vector<Field*>& columns);
     void rereadPostedRecord(const std::string& table, const std::vector<ColumnValue>& where);
+    bool rowHolds(const std::string& table, const std::vector<ColumnValue>& where, const Record& values);
     void finishPost();
 
     Connection& connection_;

@@ -6,6 +6,8 @@
 #include "MasterLink.h"
 #include "Names.h"
 #include "RecordStatements.h"
+#include "StatementText.h"
+#include "UnitOfWork.h"
 
 #include <algorithm>
 #include <exception>
@@ -141,16 +143,33 @@ void Query::post()
                       sqlText());
     const std::vector<Field*> keys = keyFields();
     const bool wrote = state_ == DataSetState::Insert || std::find(touched_.begin(), touched_.end(), true) != touched_.end();
-    const std::vector<ColumnValue> written = writeRecord(table, keys);
-
-    // The row is in the table now: the record leaves editing even if reading it back fails.
+    // One unit: a write cut by a lost connection is undone by the server and reported as not done;
+    // if only the commit's answer was lost, the row is looked for before saying so.
+    const Record typed = buffer_;
+    std::vector<ColumnValue> found;
     std::exception_ptr rereadError;
-    if (wrote && !written.empty()) {
-        try {
-            rereadPostedRecord(table, written);
-        } catch (...) {
-            rereadError = std::current_exception();
-        }
+    try {
+        runUnit(
+            connection_,
+            [&] {
+                buffer_ = typed;
+                rereadError = nullptr;
+                found = writeRecord(table, keys);
+                // The row is in the table now: the record leaves editing even if reading it back fails.
+                if (wrote && !found.empty()) {
+                    try {
+                        rereadPostedRecord(table, found);
+                    } catch (const DbError& e) {
+                        if (e.kind() != DbErrorKind::General)
+                            throw;
+                        rereadError = std::current_exception();
+                    }
+                }
+            },
+            [&] { return !found.empty() && rowHolds(table, found, typed); });
+    } catch (...) {
+        buffer_ = typed;
+        throw;
     }
     finishPost();
     if (rereadError)
@@ -176,12 +195,22 @@ std::vector<ColumnValue> Query::writeRecord(const std::string& table, const std:
     std::vector<ColumnValue> where;
     for (const Field* k : keys)
         where.push_back({k->originName(), original_[k->column_], k->approximate()});
+    const std::size_t keyCount = where.size();
+    // Each changed field must still hold what this PC read: another PC's change to it is refused,
+    // never overwritten (changes to other fields are kept, as the UPDATE names only these).
+    for (const Field* f : columns)
+        if (touched_[f->column_] && std::find(keys.begin(), keys.end(), f) == keys.end())
+            where.push_back({f->originName(), original_[f->column_], f->approximate()});
     const bool keyless = connection_.primaryKey(table).empty();
     const std::string statement = updateStatement(connection_, table, written, where, keyless);
-    if (connection_.execute(statement) == 0)
-        throw DbError(0, name_ + ": el registro ya no está en " + table +
-                             "; otro usuario lo ha borrado o ha cambiado su clave",
-                      statement);
+    if (connection_.execute(statement) == 0) {
+        const std::vector<ColumnValue> key(where.begin(), where.begin() + static_cast<std::ptrdiff_t>(keyCount));
+        const bool there =
+            !keyless && connection_.select(selectRowStatement(connection_, table, {key[0].column}, key)).rowCount() > 0;
+        throw DbError(0, there || keyless ? changedByOtherMessage() : deletedByOtherMessage(), statement,
+                      DbErrorKind::Conflict);
+    }
+    where.resize(keyCount);
     if (keyless)
         return {};
     for (ColumnValue& k : where)
@@ -233,24 +262,48 @@ void Query::rereadPostedRecord(const std::string& table, const std::vector<Colum
     }
 }
 
+bool Query::rowHolds(const std::string& table, const std::vector<ColumnValue>& where, const Record& values)
+{
+    std::vector<ColumnValue> all = where;
+    for (const Field* f : tableFields(table))
+        if (touched_[f->column_])
+            all.push_back({f->originName(), values[f->column_], f->approximate()});
+    return connection_.select(selectRowStatement(connection_, table, {where[0].column}, all)).rowCount() > 0;
+}
+
 void Query::refreshRecord()
 {
-    if (state_ != DataSetState::Browse || isEmpty())
+    if (state_ == DataSetState::Browse)
+        reloadRecord();
+}
+
+void Query::reloadRecord()
+{
+    if (!active() || isEmpty())
         return;
-    const std::string table = updateTable();
-    if (table.empty() || connection_.primaryKey(table).empty())
+    if (state_ == DataSetState::Insert)
+        return cancel();
+    if (state_ == DataSetState::Edit)
+        cancel();
+    std::string condition;
+    const auto& columns = store_.columns();
+    for (const Field* f : identityFields()) {
+        const ColumnInfo& info = columns[static_cast<std::size_t>(f->column_)];
+        if (info.orgName.empty())
+            continue;
+        const std::string column = (info.table.empty() ? std::string() : quoteIdentifier(info.table) + ".") +
+                                   quoteIdentifier(info.orgName);
+        const Cell value = f->sqlText();
+        if (!condition.empty())
+            condition += " and ";
+        condition += f->approximate() && value ? "cast(" + column + " as char)=" + connection_.quote(*value)
+                                               : column + "<=>" + connection_.quoteOrNull(value);
+    }
+    if (condition.empty())
         return refresh();
-    const std::vector<Field*> keys = keyFields();
-    const std::vector<Field*> columns = tableFields(table);
-    std::vector<std::string> names;
-    for (const Field* f : columns)
-        names.push_back(f->originName());
-    std::vector<ColumnValue> where;
-    for (const Field* k : keys)
-        where.push_back({k->originName(), k->sqlText()});
-    Result r = connection_.select(selectRowStatement(connection_, table, names, where));
+    Result r = connection_.select(addCondition(effectiveSql(), condition));
     const RowStore::RowId row = currentRow();
-    if (!r.next()) {
+    if (!r.next()) {  // gone, or no longer one of the statement's rows
         view_.erase(view_.begin() + cursor_);
         store_.drop(row);
         cursor_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
@@ -260,11 +313,10 @@ void Query::refreshRecord()
         notify(DataEvent::RecordChanged);
         return;
     }
-    Record record = store_.record(row);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int c = static_cast<int>(i);
-        record[columns[i]->column_] = r.isNull(c) ? Cell{} : Cell{std::string(r.text(c))};
-    }
+    Record record(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (!r.isNull(static_cast<int>(c)))
+            record[c] = std::string(r.text(static_cast<int>(c)));
     store_.replace(row, std::move(record));
     notify(DataEvent::RecordChanged);
 }
@@ -327,9 +379,14 @@ void Query::remove()
         where.push_back({k->originName(), k->sqlText(), k->approximate()});
     const bool keyless = connection_.primaryKey(table).empty();
     const std::string statement = deleteStatement(connection_, table, where, keyless);
-    if (connection_.execute(statement) == 0)
-        throw DbError(0, name_ + ": el registro ya no está en " + table + "; otro usuario lo ha borrado o cambiado",
-                      statement);
+    runUnit(
+        connection_,
+        [&] {
+            if (connection_.execute(statement) == 0)
+                throw DbError(0, "Este registro ya no está: otro usuario lo ha borrado o ha cambiado su clave.",
+                              statement, DbErrorKind::Conflict);
+        },
+        [&] { return connection_.select(selectRowStatement(connection_, table, {where[0].column}, where)).rowCount() == 0; });
     const RowStore::RowId row = currentRow();
     view_.erase(view_.begin() + cursor_);
     store_.drop(row);

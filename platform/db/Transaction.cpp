@@ -13,12 +13,13 @@ Transaction::Transaction(Connection& connection) : connection_(connection)
         connection_.execute("start transaction");
         connection_.transactionFailed_ = false;
     }
+    generation_ = connection_.generation();
     ++connection_.transactionDepth_;
 }
 
 Transaction::~Transaction()
 {
-    if (!open_)
+    if (!open_ || generation_ != connection_.generation())  // lost with its connection: nothing to undo
         return;
     --connection_.transactionDepth_;
     if (!outermost_) {
@@ -36,6 +37,10 @@ void Transaction::commit()
 {
     if (!open_)
         return;
+    if (generation_ != connection_.generation()) {
+        open_ = false;
+        throw DbError(0, notDoneMessage(), {}, DbErrorKind::NotDone);
+    }
     if (!outermost_) {
         open_ = false;
         --connection_.transactionDepth_;
@@ -47,8 +52,14 @@ void Transaction::commit()
         connection_.execute("rollback");
         throw DbError(0, "La operación no se ha guardado: uno de sus pasos falló y se ha deshecho todo");
     }
-    connection_.execute("commit");
     open_ = false;
+    try {
+        connection_.execute("commit");
+    } catch (...) {
+        if (generation_ == connection_.generation())  // refused (a cluster conflict): rolled back
+            --connection_.transactionDepth_;
+        throw;
+    }
     --connection_.transactionDepth_;
 }
 

@@ -54,7 +54,7 @@ TEST_F(PostingTest, OnlyAssignedOrChangedFieldsAreWrittenByTheKeyAsRead)
              q.fieldByName("nombre").setString("Primero");
              q.post();
          },
-         {"update `qt_docs` set `nombre`='Primero' where `ide`<=>'1' and `id`<=>'1'"}},
+         {"update `qt_docs` set `nombre`='Primero' where `ide`<=>'1' and `id`<=>'1' and `nombre`<=>'Uno'"}},
         {"edit the key",
          [&] {
              q.edit();
