@@ -5,6 +5,7 @@
 
 #include "common/FormKeyHandling.h"
 #include "common/GridEnterKey.h"
+#include "common/UpperCaseBox.h"
 #include "common/StateDrivenControls.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Handlers.h"
@@ -16,7 +17,6 @@
 #include "platform/db/InputParser.h"
 
 #include <QCloseEvent>
-#include <QValidator>
 
 namespace velmora::masters {
 
@@ -28,16 +28,6 @@ const common::SearchStatement listStatement{
 };
 const char* const recordStatement = "select * from articulosf";
 
-// The search box takes what is typed or pasted as capitals, changing its text once.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 }  // namespace
 
 Tfarticulos::Tfarticulos(common::Session session, QWidget* parent)
@@ -118,7 +108,7 @@ Tfarticulos::~Tfarticulos()
 
 void Tfarticulos::bindControls()
 {
-    tbuscar->setValidator(new UpperCase(tbuscar));
+    common::upperCaseBox(*tbuscar);
     ui::GridColumn codigo{"codigo", QStringLiteral("Código")};
     codigo.width = 90;
     ui::GridColumn descripcion{"descripcion", QStringLiteral("Descripción")};
