@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::masters {
 
@@ -80,8 +81,11 @@ void Tfempresas::bindControls()
         if (box != DBEditid)
             box->setCharCase(ui::DBEdit::CharCase::Upper);  // the e-mail address too
     }
-    DBCheckBoxactive->setDataSource(&dsempresa);
-    DBCheckBoxactive->setDataField("active");
+    for (auto [box, field] : {std::pair{DBCheckBoxactive, "active"}, std::pair{DBCheckBoxverifactu, "verifactu"},
+                              std::pair{DBCheckBoxverifactu_pruebas, "verifactu_pruebas"}}) {
+        box->setDataSource(&dsempresa);
+        box->setDataField(field);
+    }
 
     for (auto [picker, list, field] : {std::tuple{combocomision, &dsqarticulocomision, "codcomision"},
                                        std::tuple{combotransporte, &dsqarticulotransporte, "codtransporte"}}) {

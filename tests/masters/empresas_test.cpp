@@ -134,6 +134,33 @@ TEST_F(EmpresasTest, ANewCompanyIsListedOnlyWhenTheScreenIsOpenedAgain)
     EXPECT_EQ(shown(*screen.DBGrid1, 1), (std::vector<std::string>{"Alfa", "Media", "NUEVA SL", "Zeta"}));
 }
 
+TEST_F(EmpresasTest, ANewCompanyIssuesUnderVerifactuUntilTheBoxIsUnticked)
+{
+    Tfempresas screen(session);
+    test::showActive(screen);
+    screen.benuevo->click();
+    screen.DBEditnombre->setFocus();
+    type("nueva sl");
+    screen.beguardar->click();
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(c.scalar("select concat(verifactu,'|',verifactu_pruebas) from empresas where id=8"), "1|0");
+
+    // Opened again, the new company's box says it is in the mode.
+    Tfempresas again(session);
+    test::showActive(again);
+    again.DBGrid1->setFocus();
+    for (int i = 0; i < 5 && again.DBEditid->text() != "8"; ++i)
+        press(Qt::Key_Down);
+    ASSERT_EQ(again.DBEditid->text(), "8");
+    EXPECT_TRUE(again.DBCheckBoxverifactu->isChecked());
+    again.bemodificar->click();
+    again.DBCheckBoxverifactu->setFocus();
+    press(Qt::Key_Space);
+    again.beguardar->click();
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(c.scalar("select verifactu from empresas where id=8"), "0");
+}
+
 TEST_F(EmpresasTest, ARefusedCodeStaysForCorrectionAndCancelarGoesBackToTheList)
 {
     Tfempresas screen(session);

@@ -35,7 +35,8 @@ TEST(Tables, AllExistAsInnoDbInUtf8mb4)
         "clientes_destinos", "clientes_formatoarticulos", "conta_diario", "conta_subcta", "cuentas_bancarias",
         "ea_materiales", "ea_pesadas", "empresas", "entradas", "entradas_detalle", "facturas",
         "facturas_detalles", "facturas_iva", "familias", "formas_pago", "grupos", "lotes", "pedidos",
-        "pedidosdetalle", "proveedores", "proveedores_articulos", "series_numericas", "tipos_iva"}));
+        "pedidosdetalle", "proveedores", "proveedores_articulos", "registros_cadenas", "registros_facturacion",
+        "registros_facturacion_desglose", "series_numericas", "tipos_iva"}));
 }
 
 struct Refused {
