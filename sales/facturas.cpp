@@ -132,6 +132,8 @@ void Tffacturas::wireHandlers()
     ui::onClick(btfanterior, [this] { btfanteriorClick(); });
     ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
     ui::onClick(Button16, [this] { Button16Click(); });
+    ui::onClick(btfemitir, [this] { btfemitirClick(); });
+    ui::onClick(btfrectificar, [this] { btfrectificarClick(); });
 
     common::listOpensOnEntry(*comboseries);
     common::listOpensOnEntry(*comboclientes);
@@ -167,6 +169,7 @@ void Tffacturas::dsfacturasDataChange()
 {
     if (facturas.state() != db::DataSetState::Browse || facturas.isEmpty())
         return;
+    showIssuedState();
     db::Connection& c = facturas.connection();
     const std::string company = db::sqlNumber(facturas.fieldByName("idempresa").asInteger());
     const std::string customer = db::sqlNumber(facturas.fieldByName("idcliente").asInteger());
@@ -195,6 +198,7 @@ void Tffacturas::dsfacturasStateChange()
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
                                  {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente}});
+    showIssuedState();
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();
@@ -301,6 +305,8 @@ void Tffacturas::btfguardarClick()
 
 void Tffacturas::btfmodificarClick()
 {
+    if (refuseChangeOfIssued())
+        return;
     paneldatos->setEnabled(true);
     facturas.edit();
     reloadCustomerLists();
@@ -326,7 +332,7 @@ void Tffacturas::btfborrarClick()
 {
     if (!facturasdetalle.active())
         facturasdetalle.open();
-    if (facturas.isEmpty())
+    if (facturas.isEmpty() || cancelInsteadOfDeleting())
         return;
     facturas.remove();
     facturasdetalle.refresh();
@@ -366,7 +372,7 @@ void Tffacturas::rereadTotals()
 
 void Tffacturas::Button16Click()
 {
-    if (!facturasdetalle.active() || facturasdetalle.isEmpty())
+    if (!facturasdetalle.active() || facturasdetalle.isEmpty() || refuseChangeOfIssued())
         return;
     facturasdetalle.remove();
     rereadTotals();

@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 
 #include "platform/db/Signal.h"
+#include "verifactu/Issuing.h"
 
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     void btfanteriorClick();
     void btfsiguienteClick();
     void Button16Click();
+    // Under VERI*FACTU.
+    void btfemitirClick();
+    void btfrectificarClick();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
     void combodestinosCloseUp();
@@ -56,6 +60,14 @@ private:
     void openLinesIfClosed();
     void rereadNotes();
     bool customerExempt();
+
+    // Under VERI*FACTU: an issued invoice refuses changes and is cancelled instead of deleted.
+    verifactu::InvoiceKey currentInvoice() const;
+    QString currentInvoiceName() const;
+    bool currentIssued() const;
+    void showIssuedState();
+    bool refuseChangeOfIssued();
+    bool cancelInsteadOfDeleting();
 
     db::Subscription stateChange_;
     db::Subscription dataChange_;

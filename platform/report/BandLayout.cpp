@@ -1,5 +1,7 @@
 #include "BandLayout.h"
 
+#include "QrSymbol.h"
+
 #include "ReportError.h"
 #include "ReportState.h"
 #include "TextLines.h"
@@ -230,6 +232,19 @@ QImage BandLayout::imageOf(CompiledPicture& p)
 void BandLayout::emitPicture(CompiledPicture& p, const QRectF& rect, std::vector<DrawCommand>& out)
 {
     const PictureObject& o = *p.object;
+    if (o.qrText) {
+        QString text;
+        for (const MemoSegment& seg : p.qrText)
+            text += seg.expression.isEmpty()
+                        ? seg.literal
+                        : plainText(state_.evaluate(seg.expression, "Objeto", o.name), state_.formatSettings());
+        // Nothing to encode (a document out of the system that needs it) prints nothing.
+        if (!text.isEmpty())
+            for (FillCommand& f : qrSymbol(text, rect, o.qrLevel))
+                out.push_back(std::move(f));
+        emitFrame(o.frame, rect, out);
+        return;
+    }
     if (o.fill.isValid())
         out.push_back(FillCommand{rect, o.fill});
     const QImage image = imageOf(p);

@@ -159,6 +159,14 @@ private:
         cp.object = &p;
         if (p.image.isNull() && !p.dataField.isEmpty() && !p.dataSet.isEmpty())
             cp.fieldSlot = data_.field(p.dataSet, p.dataField);
+        if (p.qrText) {
+            TextObject text;
+            text.name = p.name;
+            text.text = *p.qrText;
+            cp.qrText = splitMemoText(text);
+            for (MemoSegment& seg : cp.qrText)
+                bind(seg.expression, scope, QStringLiteral("Objeto %1").arg(p.name));
+        }
         if (!p.fileLink.isEmpty()) {
             TextObject link;
             link.name = p.name;

@@ -35,6 +35,7 @@ struct CompiledPicture {
     const PictureObject* object = nullptr;
     int fieldSlot = -1;
     std::vector<MemoSegment> fileLink;
+    std::vector<MemoSegment> qrText;
     // The last image read from data, reused while the bytes stay the same (a logo per page).
     QByteArray lastBytes;
     QImage lastImage;

@@ -186,6 +186,28 @@ PictureObject readPicture(const Attributes& a, QStringList& warnings)
     return p;
 }
 
+// A 2D barcode object: only QR codes are drawn; its text is a memo text, [expressions] allowed.
+PictureObject readQrCode(const Attributes& a, QStringList& warnings)
+{
+    PictureObject p;
+    readCommon(a, p);
+    const QString type = a.text(QStringLiteral("BarType"), QStringLiteral("bcCodeQR"));
+    if (type != u"bcCodeQR") {
+        warnings.append(QStringLiteral("El código «%1» es de tipo %2; solo se imprimen códigos QR.").arg(p.name, type));
+        p.visible = false;
+        return p;
+    }
+    QString text = a.text(QStringLiteral("Expression"));
+    if (!text.isEmpty())
+        text = QLatin1Char('[') + text + QLatin1Char(']');
+    else
+        text = a.text(QStringLiteral("Text"));
+    p.qrText = text;
+    const QString level = a.text(QStringLiteral("ErrorLevels"), QStringLiteral("ecM"));
+    p.qrLevel = level.size() == 3 && QStringLiteral("LMQH").contains(level[2]) ? level[2].toLatin1() : 'M';
+    return p;
+}
+
 class Reader {
 public:
     Reader(const QString& text, QString sourceName) : xml_(text), source_(std::move(sourceName)) {}
@@ -372,6 +394,8 @@ private:
             into.emplace_back(readShape(a));
         else if (cls == u"TfrxPictureView")
             into.emplace_back(readPicture(a, out_.warnings));
+        else if (cls == u"TfrxBarcode2DView")
+            into.emplace_back(readQrCode(a, out_.warnings));
         else {
             if (cls == u"TfrxSubreport")
                 subreportPages_.insert(a.text(QStringLiteral("Page")));

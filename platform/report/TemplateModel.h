@@ -131,6 +131,9 @@ struct PictureObject : ObjectBase {
     bool center = false;
     bool stretched = true;
     bool keepAspectRatio = true;
+    // A QR code of this memo text ([expressions] allowed) instead of an image; nothing for a picture.
+    std::optional<QString> qrText;
+    char qrLevel = 'M';  // error correction: L, M, Q, H
 };
 
 using ReportObject = std::variant<TextObject, LineObject, ShapeObject, PictureObject>;

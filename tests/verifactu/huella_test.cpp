@@ -2,6 +2,7 @@
 // it is computed over.
 #include "verifactu/Formats.h"
 #include "verifactu/Huella.h"
+#include "verifactu/QrUrl.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -66,6 +67,23 @@ TEST(Formats, AmountsDatesAndTimesAsTheRecordHoldsThem)
     EXPECT_EQ(timestampText(QDateTime(day, time, QTimeZone(3600))), "2024-01-01T19:20:30+01:00");
     EXPECT_EQ(timestampText(QDateTime(day, time, QTimeZone(-(3 * 3600 + 1800)))),
               "2024-01-01T19:20:30-03:30");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QrUrl, AsTheAgencysSpecificationWritesIt)
+{
+    // The specification's example, on its test service.
+    EXPECT_EQ(qrUrl(qrServiceAddress(true), "89890001K", "12345678&G33", "01-01-2024", "241.4"),
+              "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=89890001K&numserie=12345678%26G33&"
+              "fecha=01-01-2024&importe=241.4");
+    EXPECT_EQ(qrUrl(qrServiceAddress(false), "B12345674", "A 1/15+", "04-01-2027", "-22.00"),
+              "https://www2.agenciatributaria.gob.es/wlpl/TIKE-CONT/ValidarQR?nif=B12345674&numserie=A%201%2F15%2B&"
+              "fecha=04-01-2027&importe=-22.00");
+    EXPECT_EQ(qrUrl("https://x/ValidarQR", "B1", "Ñ/1", "01-01-2027", "1.00"),
+              "https://x/ValidarQR?nif=B1&numserie=%C3%91%2F1&fecha=01-01-2027&importe=1.00");
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// The invoice screen under VERI*FACTU: issuing, what an issued invoice refuses, cancelling instead
+// of deleting, and rectifying. A company out of the mode sees none of it.
+#include "facturas.h"
+#include "rectificar.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlNumber.h"
+#include "platform/ui/UserDialogs.h"
+#include "verifactu/Company.h"
+#include "verifactu/Formats.h"
+#include "verifactu/Issuing.h"
+#include "verifactu/Rectifying.h"
+
+namespace velmora::sales {
+
+namespace {
+
+const QString issuedRefusal = QStringLiteral(
+    "La factura está emitida y no se puede modificar. Para corregirla haga una factura rectificativa "
+    "(botón \"Rectificar\").");
+
+}  // namespace
+
+verifactu::InvoiceKey Tffacturas::currentInvoice() const
+{
+    return {facturas.fieldByName("idempresa").asInteger(), facturas.fieldByName("serie").asString(),
+            facturas.fieldByName("id").asInteger()};
+}
+
+QString Tffacturas::currentInvoiceName() const
+{
+    const verifactu::InvoiceKey k = currentInvoice();
+    return QString::fromStdString(verifactu::numSerie(k.serie, k.id));
+}
+
+bool Tffacturas::currentIssued() const
+{
+    return facturas.active() && !facturas.isEmpty() && facturas.state() == db::DataSetState::Browse &&
+           facturas.fieldByName("emitida").asInteger() != 0;
+}
+
+void Tffacturas::showIssuedState()
+{
+    const bool browsing = facturas.active() && !facturas.isEmpty() && facturas.state() == db::DataSetState::Browse;
+    const bool issued = currentIssued();
+    const bool cancelled = issued && facturas.fieldByName("anulada").asInteger() != 0;
+    // The buttons keep their place while a header is typed; the invoice's company decides them.
+    if (browsing) {
+        const bool mode = verifactu::companyMode(facturas.connection(), facturas.fieldByName("idempresa").asInteger());
+        btfemitir->setVisible(mode);
+        btfrectificar->setVisible(mode);
+    }
+    btfemitir->setEnabled(browsing && !issued);
+    btfrectificar->setEnabled(issued && !cancelled);
+    labelestado->setText(cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString());
+    labelestado->setVisible(issued);
+    DBGrid5->setReadOnly(issued);
+    Button16->setEnabled(!issued);
+}
+
+bool Tffacturas::refuseChangeOfIssued()
+{
+    if (!currentIssued())
+        return false;
+    ui::UserDialogs::current().showError(issuedRefusal);
+    return true;
+}
+
+bool Tffacturas::cancelInsteadOfDeleting()
+{
+    if (!currentIssued())
+        return false;
+    const QString name = currentInvoiceName();
+    if (facturas.fieldByName("anulada").asInteger() != 0) {
+        ui::UserDialogs::current().showMessage(QStringLiteral("La factura %1 ya está anulada.").arg(name));
+        return true;
+    }
+    if (!ui::UserDialogs::current().askYesNo(
+            QStringLiteral("La factura %1 está emitida: no se borra, se anula. Quedará registrada como ANULADA y "
+                           "sus albaranes volverán a estar pendientes de facturar.\n\n¿Anular la factura %1?")
+                .arg(name)))
+        return true;
+    verifactu::cancelInvoice(facturas.connection(), currentInvoice());
+    facturas.refresh();
+    facturasdetalle.refresh();
+    qfacturasiva.refresh();
+    rereadNotes();
+    showIssuedState();
+    return true;
+}
+
+void Tffacturas::btfemitirClick()
+{
+    if (!facturas.active() || facturas.isEmpty() || facturas.state() != db::DataSetState::Browse || currentIssued())
+        return;
+    const QString name = currentInvoiceName();
+    if (!ui::UserDialogs::current().askYesNo(
+            QStringLiteral("¿Emitir la factura %1? Una vez emitida no se podrá modificar ni borrar: solo anular "
+                           "o rectificar.")
+                .arg(name)))
+        return;
+    verifactu::issueInvoice(facturas.connection(), currentInvoice());
+    facturas.refresh();
+    showIssuedState();
+}
+
+void Tffacturas::btfrectificarClick()
+{
+    if (!currentIssued() || facturas.fieldByName("anulada").asInteger() != 0)
+        return;
+    const verifactu::InvoiceKey original = currentInvoice();
+    db::Connection& c = facturas.connection();
+    std::vector<std::string> series;
+    db::Result list = c.select("select id from series_numericas where ide=" + db::sqlNumber(original.empresa) +
+                               " order by id");
+    std::string proposed = original.serie;
+    while (list.next()) {
+        series.emplace_back(list.text(0));
+        // A series of its own for rectifying invoices, when the company keeps one.
+        if (proposed == original.serie && !series.back().empty() && series.back().front() == 'R')
+            proposed = series.back();
+    }
+    Tfrectificar choice(currentInvoiceName(), series, proposed, this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const verifactu::InvoiceKey made =
+        verifactu::createRectifying(c, original, choice.tipo(), choice.metodo(), choice.serie());
+    facturas.refresh();
+    facturas.locate("idempresa;serie;id", {db::Value(made.empresa), db::Value(made.serie), db::Value(made.id)});
+    showIssuedState();
+    ui::UserDialogs::current().showMessage(
+        QStringLiteral("Creada la factura rectificativa %1. Revise sus líneas y emítala.")
+            .arg(QString::fromStdString(verifactu::numSerie(made.serie, made.id))));
+}
+
+}  // namespace velmora::sales

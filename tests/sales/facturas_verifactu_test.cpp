@@ -1,0 +1,214 @@
+// The invoice screen under VERI*FACTU: "Emitir", what an issued invoice refuses, "Borrar" cancelling
+// it, "Rectificar"; and a company out of the mode seeing the screen as it always was.
+#include "sales/facturas.h"
+#include "sales/rectificar.h"
+
+#include "common/Session.h"
+#include "tests/ui/UiTestSupport.h"
+#include "verifactu/Chain.h"
+#include "verifactu/Verification.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+#include "RecordingDialogs.h"
+#include "TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace velmora;
+using sales::Tffacturas;
+
+namespace {
+
+// A company that issues under VERI*FACTU (series A and R) and one that does not, new for each
+// test (issued invoices and their records stay for good). Each has invoice A/1 with one line,
+// which brought delivery note 5.
+class FacturasVerifactuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int n = 0;
+        ++n;
+        on = 10 * n + 1;
+        off = 10 * n + 2;
+        taxId = "B" + std::to_string(10000000 + on);
+        const std::string e1 = std::to_string(on), e2 = std::to_string(off);
+        c.execute("insert into empresas (id, nombre, cif, verifactu) values (" + e1 + ",'Alfa SL','" + taxId + "',1),(" +
+                  e2 + ",'Beta SL','B76543210',0)");
+        c.execute("insert into series_numericas (ide, id, num_albaran, num_factura) values (" + e1 + ",'A',6,2),(" + e1 +
+                  ",'R',1,1),(" + e2 + ",'A',6,2)");
+        for (const std::string& e : {e1, e2}) {
+            c.execute("insert into clientes (id, Idempresa, nombre, nombre_corto, nif) values (1," + e +
+                      ",'Hortalizas Uno SL','UNO','B11111111')");
+            c.execute("insert into facturas (idempresa, serie, id, fecha, idcliente, nomcliente, nif) values (" + e +
+                      ",'A',1,'2027-01-04',1,'Hortalizas Uno SL','B11111111')");
+            c.execute("insert into facturas_detalles (idempresa, serie, idfactura, idalbaran, idarticulo, descripcion, "
+                      "cantidad, precio, tipoiva, descuento, base, totaldescuento, total, iva) values (" +
+                      e + ",'A',1,5,'12','Tomate pera',10,2,10,0,20,0,20,2)");
+            c.execute("insert into albaranes (idempresa, serie, id, idcliente, idfactura, facturado, documento) values (" +
+                      e + ",'A',5,1,1,1,'Factura Nº: 1')");
+        }
+        qempresas.setSql("select * from empresas order by nombre");
+    }
+
+    std::unique_ptr<Tffacturas> openOn(long long empresa, const char* serie = "A", long long id = 1)
+    {
+        auto s = std::make_unique<Tffacturas>(session);
+        test::showActive(*s);
+        EXPECT_TRUE(s->facturas.locate("idempresa;serie;id", {db::Value(empresa), db::Value(std::string(serie)),
+                                                              db::Value(id)}));
+        QCoreApplication::processEvents();
+        return s;
+    }
+    static void clickOn(QAbstractButton* button)
+    {
+        QApplication::setActiveWindow(button->window());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    std::string sql(std::string statement)
+    {
+        // {E} is the company in the mode, {O} the other.
+        for (const auto& [mark, value] : {std::pair{"{E}", std::to_string(on)}, std::pair{"{O}", std::to_string(off)}})
+            for (auto at = statement.find(mark); at != std::string::npos; at = statement.find(mark))
+                statement.replace(at, 3, value);
+        return c.scalar(statement).value_or("none");
+    }
+
+    long long on = 0, off = 0;
+    std::string taxId;
+
+    db::Connection c{test::TestDatabase::settings()};
+    db::Query qempresas{c, "qempresas"};
+    db::DataSource dsqempresas{&qempresas};
+    common::Session session{c, qempresas, dsqempresas};
+    test::RecordingDialogs dialogs;
+};
+
+TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
+{
+    auto s = openOn(on);
+    Tffacturas& u = *s;
+    EXPECT_FALSE(u.btfemitir->isHidden());
+    EXPECT_TRUE(u.btfemitir->isEnabled());
+    EXPECT_FALSE(u.btfrectificar->isEnabled());
+    EXPECT_TRUE(u.labelestado->isHidden());
+
+    // Asked first; "No" issues nothing.
+    dialogs.answer = false;
+    clickOn(u.btfemitir);
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(sql("select emitida from facturas where idempresa={E} and serie='A' and id=1"), "0");
+    dialogs.answer = true;
+    clickOn(u.btfemitir);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(sql("select emitida from facturas where idempresa={E} and serie='A' and id=1"), "1");
+    EXPECT_EQ(u.labelestado->text(), "EMITIDA");
+    EXPECT_FALSE(u.btfemitir->isEnabled());
+    EXPECT_TRUE(u.btfrectificar->isEnabled());
+    EXPECT_TRUE(u.DBGrid5->isReadOnly());
+
+    // Header, lines and number: each refused with the same advice.
+    clickOn(u.btfmodificar);
+    EXPECT_EQ(u.facturas.state(), db::DataSetState::Browse);
+    EXPECT_FALSE(u.paneldatos->isEnabled());
+    u.Button16Click();
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    for (const QString& e : dialogs.errors)
+        EXPECT_TRUE(e.contains("factura rectificativa")) << e.toStdString();
+    EXPECT_EQ(u.facturasdetalle.recordCount(), 1);
+    // Whatever reaches the database by another way is refused there.
+    u.facturasdetalle.edit();
+    u.facturasdetalle.fieldByName("cantidad").setFloat(99);
+    EXPECT_THROW(u.facturasdetalle.post(), db::DbError);
+    u.facturasdetalle.cancel();
+
+    // "Borrar" asks, then cancels: the invoice stays with its lines, shown as ANULADA; its note is free.
+    dialogs.answer = false;
+    clickOn(u.btfborrar);
+    EXPECT_EQ(sql("select anulada from facturas where idempresa={E} and serie='A' and id=1"), "0");
+    dialogs.answer = true;
+    clickOn(u.btfborrar);
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(sql("select concat(anulada, '/', total) from facturas where idempresa={E} and serie='A' and id=1"), "1/22");
+    EXPECT_EQ(sql("select count(*) from facturas_detalles where idempresa={E} and serie='A' and idfactura=1"), "1");
+    EXPECT_EQ(sql("select concat(coalesce(idfactura,'-'), facturado) from albaranes where idempresa={E} and id=5"), "-0");
+    EXPECT_EQ(u.labelestado->text(), "ANULADA");
+    EXPECT_FALSE(u.btfrectificar->isEnabled());
+    clickOn(u.btfborrar);
+    EXPECT_TRUE(dialogs.messages.last().contains("ya está anulada"));
+
+    const verifactu::ChainCheck check = verifactu::verifyChain(c, taxId);
+    EXPECT_EQ(check.checked, 2);
+    EXPECT_FALSE(check.broken);
+}
+
+TEST_F(FacturasVerifactuTest, OutOfTheModeTheScreenEditsAndDeletesAsAlways)
+{
+    auto s = openOn(off);
+    Tffacturas& u = *s;
+    EXPECT_TRUE(u.btfemitir->isHidden());
+    EXPECT_TRUE(u.btfrectificar->isHidden());
+    EXPECT_TRUE(u.labelestado->isHidden());
+    EXPECT_FALSE(u.DBGrid5->isReadOnly());
+
+    clickOn(u.btfmodificar);
+    EXPECT_EQ(u.facturas.state(), db::DataSetState::Edit);
+    clickOn(u.btfcancelar);
+    clickOn(u.btfborrar);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(sql("select count(*) from facturas where idempresa={O}"), "0");
+    EXPECT_EQ(sql("select concat(coalesce(idfactura,'-'), facturado) from albaranes where idempresa={O} and id=5"), "-0");
+    EXPECT_EQ(sql("select count(*) from registros_facturacion where idempresa={O}"), "0");
+}
+
+TEST_F(FacturasVerifactuTest, RectificarMakesALinkedDraftThatIssuesAsRectifying)
+{
+    auto s = openOn(on);
+    Tffacturas& u = *s;
+    EXPECT_FALSE(u.btfrectificar->isEnabled());  // only an issued invoice is rectified
+    clickOn(u.btfemitir);
+    ASSERT_TRUE(u.btfrectificar->isEnabled());
+
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<sales::Tfrectificar*>(QApplication::activeModalWidget());
+        if (!d)
+            d = u.findChild<sales::Tfrectificar*>();
+        ASSERT_NE(d, nullptr);
+        offered = d->comboserie->currentText();
+        d->combotipo->setCurrentIndex(0);  // R1
+        d->btaceptar->click();
+    });
+    clickOn(u.btfrectificar);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(offered, "R");  // the company's series for rectifying invoices
+    EXPECT_EQ(u.facturas.fieldByName("serie").asString() + "/" + u.facturas.fieldByName("id").asString(), "R/1");
+    EXPECT_EQ(sql("select concat_ws('|', tipo_factura, tipo_rectificativa, rect_serie, rect_id, nomcliente, total, emitida) "
+                  "from facturas where idempresa={E} and serie='R' and id=1"),
+              "R1|I|A|1|Hortalizas Uno SL|-22|0");
+    EXPECT_EQ(sql("select num_factura from series_numericas where ide={E} and id='R'"), "2");
+    EXPECT_TRUE(u.labelestado->isHidden());  // a draft until issued
+
+    clickOn(u.btfemitir);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const std::vector<verifactu::Registro> chain = verifactu::readChain(c, taxId);
+    ASSERT_EQ(chain.size(), 2u);
+    const verifactu::Registro& r = chain[1];
+    EXPECT_EQ(r.numSerie, "R/1");
+    EXPECT_EQ(r.tipoFactura, "R1");
+    EXPECT_EQ(r.tipoRectificativa, "I");
+    EXPECT_EQ(r.rectNumSerie, "A/1");
+    EXPECT_EQ(r.importeTotal, -2200);
+    EXPECT_FALSE(r.baseRectificada);
+    EXPECT_FALSE(verifactu::verifyChain(c, taxId).broken);
+}
+
+}  // namespace
