@@ -14,8 +14,8 @@ void spreadCosts(db::Connection& c, CostDocument document, long long company, co
     const bool note = document == CostDocument::Note;
     const std::string table = note ? "albaranes_detalles" : "facturas_detalles";
     const std::string E = db::sqlNumber(company);
-    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) + (note ? " and idalbaran=" : " and idfactura=") +
-                              db::sqlNumber(number);
+    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) +
+                              (note ? " and idalbaran=" : " and idfactura=") + db::sqlNumber(number);
     // Null-safe: a company with no commission or transport article must not stop every line
     // from getting its costs.
     const std::string notCostLines = " and idarticulo is not null"

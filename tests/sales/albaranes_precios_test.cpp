@@ -147,6 +147,20 @@ TEST_F(NotePanelTest, ActualizarPrecioSetsTheTypedPriceOnPositiveLinesOrOnTheSel
     EXPECT_EQ(screen.Edit1->text(), "");
 }
 
+TEST_F(NotePanelTest, ANoteBeingEnteredHasNoLinesForThePanelToChange)
+{
+    Tfalbaranes screen(session);
+    openOnNote10(screen);
+    screen.btAnuevo->click();
+    for (QPushButton* button : {screen.Button1, screen.Button2, screen.Button5}) {
+        dialogs.errors.clear();
+        button->click();
+        EXPECT_NE(errors().find("Guarde primero el albarán"), std::string::npos) << errors();
+    }
+    EXPECT_EQ(screen.albaranes.state(), db::DataSetState::Insert);  // what was typed stays
+    EXPECT_EQ(value("select count(*) from albaranes_detalles"), "3");
+}
+
 TEST_F(NotePanelTest, FacturarConfirmsTheNumberAndTheNoteCannotBeInvoicedAgain)
 {
     c.execute("update series_numericas set num_factura=15 where id='A'");
