@@ -56,7 +56,10 @@ void Tffacturas::showIssuedState()
     labelestado->setText(cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString());
     labelestado->setVisible(issued);
     DBGrid5->setReadOnly(issued);
-    Button16->setEnabled(!issued);
+    for (QWidget* w : std::initializer_list<QWidget*>{Button16, Button1, Button2, Button5, Edit1})
+        w->setEnabled(!issued);
+    if (browsing)
+        btfimportar->setEnabled(!issued);
 }
 
 bool Tffacturas::refuseChangeOfIssued()

@@ -38,6 +38,7 @@ void Tfalbaranes::FormShow()
     for (db::Query* q : order)  // qseries2 opening reads the note list of its first series
         q->open();
     PageControl1->setCurrentWidget(TabSheet1);
+    btatrazabilidad->setVisible(bool(traceability));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -75,7 +76,8 @@ void Tfalbaranes::dsalbaranesStateChange()
 {
     common::stateDrivenControls(albaranes.state(), common::StateForm::A,
                                 {{btAguardar, btAcancelar},
-                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar}});
+                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar,
+                                  btatrazabilidad}});
     if (!albaranes.active())
         return;
     relinkCustomerLists(albaranes.editing());
@@ -180,7 +182,6 @@ void Tfalbaranes::btAguardarClick()
 {
     if (!albaranes.editing())
         return;
-    const long long empresa = albaranes.fieldByName("idempresa").asInteger();
     const bool insertando = albaranes.state() == db::DataSetState::Insert;
 
     if (!qcuentas.isEmpty())
@@ -191,14 +192,11 @@ void Tfalbaranes::btAguardarClick()
     if (insertando)
         postNewNote(albaranes, proposedNumber_);
     else
-        albaranes.post();
+        postEditedNote(albaranes);
     proposedNumber_.reset();
 
     const std::string serie = albaranes.fieldByName("serie").asString();
     const long long id = albaranes.fieldByName("id").asInteger();
-    if (!insertando)
-        spreadNoteCosts(session.connection, empresa, serie, id, albaranes.fieldByName("coste_transporte").asFloat(),
-                        albaranes.fieldByName("comision").asFloat());
 
     albaranesdetalle.open();
     albaranesdetalle.refresh();
@@ -285,10 +283,12 @@ void Tfalbaranes::btaanteriorClick()
     albaranes.next();
 }
 
-void Tfalbaranes::btafacturarClick()
+void Tfalbaranes::btatrazabilidadClick()
 {
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Facturar un albarán desde esta pantalla aún no está disponible en esta versión."));
+    if (!traceability || !albaranes.active() || albaranes.isEmpty())
+        return;
+    traceability(albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
+                 albaranes.fieldByName("id").asInteger());
 }
 
 void Tfalbaranes::btaimprimirClick()
@@ -322,6 +322,7 @@ void Tfalbaranes::connectHandlers()
     ui::onClick(btasiguiente, [this] { btasiguienteClick(); });
     ui::onClick(btafacturar, [this] { btafacturarClick(); });
     ui::onClick(btaimprimir, [this] { btaimprimirClick(); });
+    ui::onClick(btatrazabilidad, [this] { btatrazabilidadClick(); });
     ui::onClick(Button4, [this] { Button4Click(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });

@@ -33,6 +33,11 @@ public:
     // Under VERI*FACTU.
     void btfemitirClick();
     void btfrectificarClick();
+    void btfimportarClick();
+    // The price panel beside the lines.
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
     void combodestinosCloseUp();

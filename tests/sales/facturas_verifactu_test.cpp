@@ -1,5 +1,6 @@
 // The invoice screen under VERI*FACTU: "Emitir", what an issued invoice refuses, "Borrar" cancelling
 // it, "Rectificar"; and a company out of the mode seeing the screen as it always was.
+#include "sales/InvoiceLock.h"
 #include "sales/facturas.h"
 #include "sales/rectificar.h"
 
@@ -113,6 +114,9 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
     EXPECT_FALSE(u.btfemitir->isEnabled());
     EXPECT_TRUE(u.btfrectificar->isEnabled());
     EXPECT_TRUE(u.DBGrid5->isReadOnly());
+    EXPECT_FALSE(u.btfimportar->isEnabled());
+    EXPECT_FALSE(u.Button1->isEnabled());
+    EXPECT_THROW(sales::lockInvoiceForChange(c, on, "A", 1), db::DbError);  // no delivery note joins it
 
     // Header, lines and number: each refused with the same advice.
     clickOn(u.btfmodificar);
