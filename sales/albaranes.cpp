@@ -291,12 +291,6 @@ void Tfalbaranes::btafacturarClick()
         QStringLiteral("Facturar un albarán desde esta pantalla aún no está disponible en esta versión."));
 }
 
-void Tfalbaranes::btaimprimirClick()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Imprimir albaranes aún no está disponible en esta versión."));
-}
-
 // ---- keys ----------------------------------------------------------------------------------------
 
 void Tfalbaranes::FormKeyDown(ui::KeyDown& key)

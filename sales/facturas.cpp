@@ -116,7 +116,7 @@ void Tffacturas::bindControls()
     DBGridiva->setDataSource(&dsqfacturasiva);
 
     // Printing, the delivery-note selection and the line-pricing tools come with their own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{btfimportar, btfimprimir, comboimpresion, Button1,
+    for (QWidget* w : std::initializer_list<QWidget*>{btfimportar, Button1,
                                                       Button2, Button5, Edit1})
         w->setEnabled(false);
     PageControl1->setCurrentWidget(tabdetalles);
@@ -132,6 +132,7 @@ void Tffacturas::wireHandlers()
     ui::onClick(btfanterior, [this] { btfanteriorClick(); });
     ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
     ui::onClick(Button16, [this] { Button16Click(); });
+    ui::onClick(btfimprimir, [this] { btfimprimirClick(); });
 
     common::listOpensOnEntry(*comboseries);
     common::listOpensOnEntry(*comboclientes);
@@ -194,7 +195,7 @@ void Tffacturas::dsfacturasStateChange()
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente}});
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimprimir}});
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();

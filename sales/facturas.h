@@ -28,6 +28,7 @@ public:
     void btfcancelarClick();
     void btfanteriorClick();
     void btfsiguienteClick();
+    void btfimprimirClick();
     void Button16Click();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
