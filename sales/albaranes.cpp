@@ -38,6 +38,7 @@ void Tfalbaranes::FormShow()
     for (db::Query* q : order)  // qseries2 opening reads the note list of its first series
         q->open();
     PageControl1->setCurrentWidget(TabSheet1);
+    btatrazabilidad->setVisible(bool(traceability));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -75,7 +76,8 @@ void Tfalbaranes::dsalbaranesStateChange()
 {
     common::stateDrivenControls(albaranes.state(), common::StateForm::A,
                                 {{btAguardar, btAcancelar},
-                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar}});
+                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar,
+                                  btatrazabilidad}});
     if (!albaranes.active())
         return;
     relinkCustomerLists(albaranes.editing());
@@ -291,6 +293,14 @@ void Tfalbaranes::btafacturarClick()
         QStringLiteral("Facturar un albarán desde esta pantalla aún no está disponible en esta versión."));
 }
 
+void Tfalbaranes::btatrazabilidadClick()
+{
+    if (!traceability || !albaranes.active() || albaranes.isEmpty())
+        return;
+    traceability(albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
+                 albaranes.fieldByName("id").asInteger());
+}
+
 // ---- keys ----------------------------------------------------------------------------------------
 
 void Tfalbaranes::FormKeyDown(ui::KeyDown& key)
@@ -316,6 +326,7 @@ void Tfalbaranes::connectHandlers()
     ui::onClick(btasiguiente, [this] { btasiguienteClick(); });
     ui::onClick(btafacturar, [this] { btafacturarClick(); });
     ui::onClick(btaimprimir, [this] { btaimprimirClick(); });
+    ui::onClick(btatrazabilidad, [this] { btatrazabilidadClick(); });
     ui::onClick(Button4, [this] { Button4Click(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });
