@@ -28,6 +28,7 @@ Tffacturas::Tffacturas(common::Session session, QWidget* parent) : FacturasData(
     setupUi(this);
     bindControls();
     wireHandlers();
+    setUpListing();
     paneldatos->setEnabled(false);
     dsfacturasStateChange();
     setWindowState(Qt::WindowMaximized);
