@@ -116,10 +116,7 @@ void Tffacturas::bindControls()
     DBGridiva->setReadOnly(true);
     DBGridiva->setDataSource(&dsqfacturasiva);
 
-    // Printing, the delivery-note selection and the line-pricing tools come with their own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{btfimportar, Button1,
-                                                      Button2, Button5, Edit1})
-        w->setEnabled(false);
+    DBGrid5->setMultiSelect(true);
     PageControl1->setCurrentWidget(tabdetalles);
 }
 
@@ -134,6 +131,10 @@ void Tffacturas::wireHandlers()
     ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
     ui::onClick(Button16, [this] { Button16Click(); });
     ui::onClick(btfimprimir, [this] { btfimprimirClick(); });
+    ui::onClick(btfimportar, [this] { btfimportarClick(); });
+    ui::onClick(Button1, [this] { Button1Click(); });
+    ui::onClick(Button2, [this] { Button2Click(); });
+    ui::onClick(Button5, [this] { Button5Click(); });
 
     common::listOpensOnEntry(*comboseries);
     common::listOpensOnEntry(*comboclientes);
@@ -196,7 +197,8 @@ void Tffacturas::dsfacturasStateChange()
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimprimir}});
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar,
+                                  btfimprimir}});
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();

@@ -41,6 +41,11 @@ public:
     void Button3Click();
     void Button9Click();
     void Button16Click();
+    void btfimportarClick();
+    // The price panel beside the lines.
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
     void combodestinosCloseUp();
