@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora::bench {
@@ -106,12 +107,13 @@ void ListingTotalsYear_baseline(benchmark::State& state)
                             " group by idempresa,idcliente order by nomcliente");
 }
 
-// 100 days: 10,000 invoices, some 40,000 journal lines.
+// 10,000 invoices (100 days at the full scale), some 40,000 journal lines.
 std::vector<sales::ExportedInvoice> exported(db::Connection& c)
 {
-    return sales::invoicesOf(c, sales::invoiceListStatement(
-                                    c, {{2020, 1, 1}, {lastOf(100).year(), lastOf(100).month(), lastOf(100).day()},
-                                        std::nullopt, std::nullopt, std::nullopt}));
+    const long perDay = std::max(1L, invoiceScale().invoices / 2000);
+    const QDate to = lastOf(int(std::min(2000L, (10000 + perDay - 1) / perDay)));
+    return sales::invoicesOf(c, sales::invoiceListStatement(c, {{2020, 1, 1}, {to.year(), to.month(), to.day()},
+                                                                std::nullopt, std::nullopt, std::nullopt}));
 }
 
 void AccountingExport(benchmark::State& state)
