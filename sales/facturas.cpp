@@ -28,6 +28,7 @@ Tffacturas::Tffacturas(common::Session session, QWidget* parent) : FacturasData(
     setupUi(this);
     bindControls();
     wireHandlers();
+    setUpListing();
     paneldatos->setEnabled(false);
     dsfacturasStateChange();
     setWindowState(Qt::WindowMaximized);
@@ -115,9 +116,6 @@ void Tffacturas::bindControls()
     DBGridiva->setReadOnly(true);
     DBGridiva->setDataSource(&dsqfacturasiva);
 
-    // Printing comes with its own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{btfimprimir, comboimpresion})
-        w->setEnabled(false);
     DBGrid5->setMultiSelect(true);
     PageControl1->setCurrentWidget(tabdetalles);
 }
@@ -134,6 +132,7 @@ void Tffacturas::wireHandlers()
     ui::onClick(Button16, [this] { Button16Click(); });
     ui::onClick(btfemitir, [this] { btfemitirClick(); });
     ui::onClick(btfrectificar, [this] { btfrectificarClick(); });
+    ui::onClick(btfimprimir, [this] { btfimprimirClick(); });
     ui::onClick(btfimportar, [this] { btfimportarClick(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });
@@ -201,7 +200,8 @@ void Tffacturas::dsfacturasStateChange()
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar}});
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar,
+                                  btfimprimir}});
     showIssuedState();
     if (state == db::DataSetState::Inactive)
         return;

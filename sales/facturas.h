@@ -12,6 +12,8 @@
 
 namespace velmora::sales {
 
+struct InvoiceSelection;
+
 // "Facturas": one invoice at a time on "Detalles" (header, lines, VAT rows and the totals the
 // database keeps), the invoices of every company in the list's order. The delivery-note selection
 // reaches its data sets through the unit variable.
@@ -29,6 +31,16 @@ public:
     void btfcancelarClick();
     void btfanteriorClick();
     void btfsiguienteClick();
+    void btfimprimirClick();
+
+    // "Listado".
+    void tablistadoShow();
+    void btfiltrarClick();
+    void Button7Click();
+    void Button8Click();
+    void btacumuladosClick();
+    void Button3Click();
+    void Button9Click();
     void Button16Click();
     // Under VERI*FACTU.
     void btfemitirClick();
@@ -51,6 +63,8 @@ protected:
 
 private:
     void bindControls();
+    void setUpListing();
+    InvoiceSelection listingSelection() const;
     void wireHandlers();
 
     void dsfacturasDataChange();
