@@ -140,6 +140,10 @@ TEST_F(Listing, CustomerByTaxIdAndDestinationByName)
     choose(s.combolistcliente, QStringLiteral("Hortalizas Uno Sur"));
     s.btfiltrar->click();
     EXPECT_EQ(keys(s.facturas), QStringList({"1:B/1", "1:A/2", "1:A/1"})) << "every invoice with that tax id";
+    // Showing the page again keeps the choice.
+    s.PageControl1->setCurrentWidget(s.tabdetalles);
+    s.PageControl1->setCurrentWidget(s.tablistado);
+    EXPECT_EQ(keys(s.facturas), QStringList({"1:B/1", "1:A/2", "1:A/1"}));
     choose(s.combolistdestinos, QStringLiteral("Muelle O'Brien"));
     s.btfiltrar->click();
     EXPECT_EQ(keys(s.facturas), QStringList({"1:A/2"}));
