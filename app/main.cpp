@@ -1,9 +1,6 @@
-#include "Startup.h"
-
-#include "platform/ui/Application.h"
+#include "CommandLine.h"
 
 int main(int argc, char** argv)
 {
-    velmora::ui::Application app(argc, argv);
-    return velmora::app::run(app);
+    return velmora::app::programMain(argc, argv);
 }

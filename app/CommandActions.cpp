@@ -1,0 +1,13 @@
+#include "CommandLine.h"
+#include "PrepareServer.h"
+
+namespace velmora::app {
+
+QList<CommandAction> commandActions()
+{
+    return {
+        prepareServerAction(),
+    };
+}
+
+}  // namespace velmora::app
