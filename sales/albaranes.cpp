@@ -287,12 +287,6 @@ void Tfalbaranes::btaanteriorClick()
     albaranes.next();
 }
 
-void Tfalbaranes::btafacturarClick()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Facturar un albarán desde esta pantalla aún no está disponible en esta versión."));
-}
-
 void Tfalbaranes::btatrazabilidadClick()
 {
     if (!traceability || !albaranes.active() || albaranes.isEmpty())
