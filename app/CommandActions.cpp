@@ -1,3 +1,4 @@
+#include "AccountingCommand.h"
 #include "CommandLine.h"
 #include "PrepareServer.h"
 
@@ -6,6 +7,7 @@ namespace velmora::app {
 QList<CommandAction> commandActions()
 {
     return {
+        accountingAction(),
         prepareServerAction(),
     };
 }

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "PrivateServer.h"
+#include "SavedConnection.h"
 #include "Startup.h"
 
 #include "platform/ui/Application.h"
@@ -54,10 +56,12 @@ QString optionSyntax(const QCommandLineOption& option)
 
 void addLine(QString& text, int indent, const QString& syntax, const QString& description)
 {
-    constexpr int column = 34;
+    // The description starts at its own column beside a syntax, or where the syntax would.
+    const int column = syntax.isEmpty() ? indent : 34;
     constexpr int width = 100;
     QString line = QString(indent, u' ') + syntax;
-    line += line.size() < column ? QString(column - line.size(), u' ') : QStringLiteral("\n") + QString(column, u' ');
+    if (!syntax.isEmpty())
+        line += line.size() < column ? QString(column - line.size(), u' ') : QStringLiteral("\n") + QString(column, u' ');
     int used = column;
     for (const QString& word : description.split(u' ', Qt::SkipEmptyParts)) {
         if (used > column && used + 1 + word.size() > width) {
@@ -215,7 +219,16 @@ QString CommandLine::helpText() const
     if (!actions_.isEmpty())
         text += QStringLiteral("\nAcciones (cada una hace su trabajo y termina, sin abrir ventanas):\n");
     for (const CommandAction& a : actions_) {
-        addLine(text, 2, QStringLiteral("--") + a.name, a.description);
+        QString synopsis = QStringLiteral("--") + a.name;
+        for (const QCommandLineOption& o : a.options) {
+            QString one = QStringLiteral("--") + o.names().first();
+            if (!o.valueName().isEmpty())
+                one += u' ' + o.valueName();
+            synopsis += u' ' + (a.optional.contains(o.names().first()) ? u'[' + one + u']' : one);
+        }
+        text += u'\n';
+        addLine(text, 2, {}, synopsis);
+        addLine(text, 6, {}, a.description);
         for (const QCommandLineOption& o : a.options)
             addLine(text, 6, optionSyntax(o), o.description());
     }
@@ -224,6 +237,20 @@ QString CommandLine::helpText() const
         "VELMORA_DB_HOST, VELMORA_DB_PORT, VELMORA_DB_SOCKET, VELMORA_DB_NAME, VELMORA_DB_USER y\n"
         "VELMORA_DB_PASSWORD la sustituyen.\n");
     return text;
+}
+
+db::ConnectionSettings commandConnection()
+{
+    if (environmentGivesConnection())
+        return db::ConnectionSettings::fromEnvironment();
+    const std::optional<SavedConnection> saved = ConnectionStore().load();
+    if (!saved)
+        throw std::runtime_error("No hay ninguna conexión con la base de datos guardada: abra el programa una vez y "
+                                 "elíjala en «Conexión con la base de datos», o indíquela con las variables "
+                                 "VELMORA_DB_*.");
+    if (saved->kind == SavedConnection::Kind::ThisPc)
+        startPrivateServer();
+    return settingsFor(*saved);
 }
 
 QString CommandLine::versionText()

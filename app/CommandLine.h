@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/ConnectionSettings.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -40,13 +42,19 @@ struct CommandContext {
 // switch (`velmora --preparar-servidor`).
 struct CommandAction {
     QString name;                        // the switch, without dashes
-    QString description;                 // one line for --help
+    QString description;                 // for --help
     QList<QCommandLineOption> options;   // the values it reads; one another action also reads is declared alike
     std::function<int(CommandContext&)> run;  // answers the exit status
+    QStringList optional;                // names of the options it can do without, bracketed in --help
 };
 
 // Every action the program has. Each lives in a file of its own and is listed here.
 QList<CommandAction> commandActions();
+
+// Where an action that needs the database connects: the VELMORA_DB_* variables when any is set,
+// else the connection saved in "Conexión con la base de datos" (the private server started when
+// it is the one). Throws std::runtime_error when nothing is saved yet.
+db::ConnectionSettings commandConnection();
 
 // What the command line asks for, once parsed.
 struct CommandRequest {

@@ -99,9 +99,9 @@ CommandAction prepareServerAction()
               QStringLiteral("Usuario administrador del servidor (root)."), QStringLiteral("USUARIO")),
             O(QStringLiteral("base-de-datos"), QStringLiteral("Base de datos (velmora)."), QStringLiteral("NOMBRE")),
             O(QStringLiteral("usuario"), QStringLiteral("Usuario del programa (velmora)."), QStringLiteral("USUARIO")),
-            O(QStringLiteral("desde"),
-              QStringLiteral("Desde dónde se conectan los PC, p. ej. 192.168.1.% (% = desde cualquiera)."),
-              QStringLiteral("HOST")),
+            O(QStringLiteral("equipos"),
+              QStringLiteral("Equipos desde los que se conectan los PC, p. ej. 192.168.1.% (%, cualquiera)."),
+              QStringLiteral("PATRÓN")),
             O(QStringLiteral("datos-demo"), QStringLiteral("Carga los datos de demostración en la base nueva.")),
         },
         [](CommandContext& c) {
@@ -120,7 +120,7 @@ CommandAction prepareServerAction()
                 p.admin.socket = c.value(QStringLiteral("socket")).toStdString();
             p.database = optionOr(c, QStringLiteral("base-de-datos"), p.database);
             p.user = optionOr(c, QStringLiteral("usuario"), p.user);
-            p.fromHosts = optionOr(c, QStringLiteral("desde"), p.fromHosts);
+            p.fromHosts = optionOr(c, QStringLiteral("equipos"), p.fromHosts);
             p.withDemo = c.isSet(QStringLiteral("datos-demo"));
 
             p.admin.password =
@@ -138,6 +138,8 @@ CommandAction prepareServerAction()
                   << Qt::flush;
             return 0;
         },
+        {QStringLiteral("servidor"), QStringLiteral("puerto"), QStringLiteral("socket"), QStringLiteral("administrador"),
+         QStringLiteral("base-de-datos"), QStringLiteral("usuario"), QStringLiteral("equipos"), QStringLiteral("datos-demo")},
     };
 }
 
