@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QStringList>
+#include "CommandLine.h"
 
 namespace velmora::app {
 
-// "--verificar-registros --empresa N": recomputes every huella and link of the company's chain of
-// billing records and prints the count checked (status 0) or the first break (status 1); status 2
-// when the arguments or the database refuse.
-int verifyRecordsCommand(const QStringList& args);
+// velmora --verificar-registros: recomputes every huella and link of a company's chain of billing
+// records and prints the count checked (status 0) or the first break (status 1).
+CommandAction verifyRecordsAction();
 
 }  // namespace velmora::app

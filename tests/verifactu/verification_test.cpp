@@ -74,9 +74,9 @@ TEST(VerificarRegistros, CountsAWholeChainAndNamesTheFirstBreak)
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(says(r, "faltan registros al final")) << r.output;
 
-    // A company without tax id, or none at all: told, not a crash.
+    // A company without tax id, or a company that is no number: told, not a crash.
     r = verify("2");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(says(r, "no tiene CIF/NIF")) << r.output;
     EXPECT_EQ(verify("x").status, 2);
 }
