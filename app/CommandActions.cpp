@@ -1,6 +1,7 @@
 #include "AccountingCommand.h"
 #include "CommandLine.h"
 #include "PrepareServer.h"
+#include "PrintInvoiceCommand.h"
 #include "RecordsCommand.h"
 
 namespace velmora::app {
@@ -10,7 +11,9 @@ QList<CommandAction> commandActions()
     return {
         accountingAction(),
         prepareServerAction(),
+        printInvoiceAction(),
         verifyRecordsAction(),
+        demoRecordsAction(),
     };
 }
 

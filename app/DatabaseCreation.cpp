@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 
 #include "platform/db/Connection.h"
+#include "verifactu/Demo.h"
 
 #include <QDir>
 #include <QProcess>
@@ -78,6 +79,12 @@ void createDatabase(const db::ConnectionSettings& admin, const QString& name, bo
     try {
         for (const QString& f : files)
             runScript(admin, name, f);
+        if (withDemo) {
+            db::ConnectionSettings settings = admin;
+            settings.database = name.toStdString();
+            db::Connection demo(settings);
+            verifactu::prepareDemoRecords(demo);
+        }
     } catch (...) {
         c.execute("drop database " + quoted);  // a half-made database would look usable
         throw;

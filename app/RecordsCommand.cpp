@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "verifactu/Company.h"
+#include "verifactu/Demo.h"
 #include "verifactu/Verification.h"
 
 #include <QTextStream>
@@ -30,6 +31,25 @@ CommandAction verifyRecordsAction()
             c.out << chain << QStringLiteral(" correcta: %1 registros comprobados.").arg(check.checked) << '\n'
                   << Qt::flush;
             return 0;
+        },
+    };
+}
+
+CommandAction demoRecordsAction()
+{
+    return {
+        QStringLiteral("registros-demo"),
+        QStringLiteral("En la base de datos de demostración, emite las facturas A/1 a A/3 de la empresa 1, anula la "
+                       "A/2 y rectifica la A/1, con sus registros de facturación (VERI*FACTU). No hace nada si la "
+                       "empresa 1 ya tiene registros."),
+        {},
+        [](CommandContext& c) {
+            db::Connection connection(commandConnection());
+            verifactu::prepareDemoRecords(connection);
+            const verifactu::ChainCheck check = verifactu::verifyCompanyChain(connection, 1);
+            c.out << QStringLiteral("Registros de facturación de la empresa 1: %1.").arg(check.checked) << '\n'
+                  << Qt::flush;
+            return check.broken ? 1 : 0;
         },
     };
 }

@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
 #include "platform/db/UnitOfWork.h"
+#include "verifactu/Issuing.h"
 
 #include <QFile>
 
@@ -264,6 +265,12 @@ void writeAccountingFile(const QString& path, const std::vector<QByteArray>& lin
 
 void exportToAccounting(db::Connection& c, const std::vector<ExportedInvoice>& invoices, const AccountingOutput& output)
 {
+    // Under VERI*FACTU the accounting package only ever gets issued invoices.
+    std::vector<verifactu::InvoiceKey> keys;
+    keys.reserve(invoices.size());
+    for (const ExportedInvoice& i : invoices)
+        keys.push_back({i.company, i.series, i.number});
+    verifactu::issueInvoices(c, keys);
     const std::vector<QByteArray> subaccounts = subaccountLines(c);
     const std::vector<QByteArray> journal = journalLines(c, invoices);
     const std::pair<const char*, const std::vector<QByteArray>*> files[] = {{"subcta.txt", &subaccounts},

@@ -13,6 +13,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
+#include "verifactu/Issuing.h"
+#include "verifactu/QrUrl.h"
 
 #include <QDate>
 
@@ -159,6 +161,10 @@ report::LaidOutDocument layOut(db::Connection& c, const Kind& k, const DocumentK
             rows.push_back({vat.fieldByName("tipo").asFloat(), vat.fieldByName("base").asFloat(),
                             vat.fieldByName("iva").asFloat()});
         r.setTextVariable(QStringLiteral("DESGIVAS"), vatBreakdownText(rows, ui::systemDecimalSeparator()));
+        // The tax agency's QR with its legend, on an invoice issued under VERI*FACTU; empty otherwise.
+        const std::string url = verifactu::invoiceQrUrl(c, {key.company, key.series, key.number});
+        r.setTextVariable(QStringLiteral("QRVERIFACTU"), QString::fromStdString(url));
+        r.setTextVariable(QStringLiteral("VERIFACTU"), url.empty() ? QString() : QStringLiteral("VERI*FACTU"));
     }
     r.setFormatSettings(regionalSettings());
     QString title = documentName(k, key);
@@ -226,6 +232,8 @@ report::LaidOutDocument layOutDeliveryNote(db::Connection& c, const DocumentKey&
 
 void printInvoice(db::Connection& c, const DocumentKey& key, PrintMode mode, const PrintDestination& destination)
 {
+    // Under VERI*FACTU the first print issues the invoice: what is handed out is what the record says.
+    verifactu::issueInvoice(c, {key.company, key.series, key.number});
     deliver(layOutInvoice(c, key, mode), destination);
 }
 

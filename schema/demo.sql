@@ -582,3 +582,7 @@ update articulosf af set stock=(select sum(stock) as stock from entradas_detalle
 UPDATE articulosf SET valor_almacen = coalesce(stock, 0) * preciocoste;
 
 DROP TEMPORARY TABLE demo_notas, demo_lineas, demo_facturas, demo_lineas_factura;
+
+-- Company 1 issues its invoices under VERI*FACTU (its records are made by the program: velmora
+-- --registros-demo); company 2 shows the screens as they are without it.
+UPDATE empresas SET verifactu = 0 WHERE id = 2;

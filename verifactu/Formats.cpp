@@ -41,7 +41,7 @@ std::string numSerie(const std::string& serie, long long number)
     std::string s = serie;
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
-    return s + "/" + std::to_string(number);
+    return s + " / " + std::to_string(number);
 }
 
 }  // namespace velmora::verifactu

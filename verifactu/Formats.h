@@ -18,7 +18,8 @@ std::string dateText(const db::Date& date);
 // aaaa-mm-ddThh:mm:ss+hh:mm in the moment's own offset from UTC.
 std::string timestampText(const QDateTime& moment);
 
-// What NumSerieFactura holds and the invoice prints: the series, a slash, the number.
+// What NumSerieFactura holds: the number exactly as the shipped invoice template prints it, the
+// series, " / ", the number, so that what a customer reads off the invoice finds the record.
 std::string numSerie(const std::string& serie, long long number);
 
 }  // namespace velmora::verifactu

@@ -9,6 +9,7 @@
 #include "platform/db/UnitOfWork.h"
 
 #include <charconv>
+#include <map>
 
 namespace velmora::verifactu {
 
@@ -148,6 +149,19 @@ IssueOutcome issueInvoice(db::Connection& c, const InvoiceKey& k, const Clock& c
     IssueOutcome outcome = IssueOutcome::ModeOff;
     db::runUnit(c, [&] { issueIn(c, k, clock, outcome); });
     return outcome;
+}
+
+void issueInvoices(db::Connection& c, const std::vector<InvoiceKey>& invoices)
+{
+    std::map<long long, bool> mode;
+    for (const InvoiceKey& k : invoices)
+        if (!mode.count(k.empresa))
+            mode[k.empresa] = companyMode(c, k.empresa);
+    db::runUnit(c, [&] {
+        for (const InvoiceKey& k : invoices)
+            if (mode[k.empresa])
+                issueInvoice(c, k);
+    });
 }
 
 void cancelInvoice(db::Connection& c, const InvoiceKey& k, const Clock& clock)

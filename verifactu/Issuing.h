@@ -3,6 +3,7 @@
 #include "Chain.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora::db {
 class Connection;
@@ -31,6 +32,11 @@ enum class IssueOutcome { Issued, AlreadyIssued, ModeOff };
 // invoice without amounts, a company without tax id, or a rectifying invoice whose rectified
 // invoice is not issued, is refused with a message saying so.
 IssueOutcome issueInvoice(db::Connection& connection, const InvoiceKey& invoice, const Clock& clock = {});
+
+// Issues every invoice of the list whose company is in the mode and that is not issued yet, as one
+// unit of work: all of them or none (an export hands over nothing unissued). Companies out of the
+// mode cost one look-up each, whatever the number of their invoices.
+void issueInvoices(db::Connection& connection, const std::vector<InvoiceKey>& invoices);
 
 // Cancels an issued invoice: its "anulación" record, the invoice marked cancelled and kept with its
 // lines, its delivery notes released so they can be invoiced again; one unit of work.

@@ -45,7 +45,7 @@ void loadSchema(const db::ConnectionSettings& s)
 void fill(db::Connection& c, long invoices)
 {
     const std::string n = std::to_string(invoices);
-    c.execute("insert into empresas (id, nombre) values (1,'Empresa')");
+    c.execute("insert into empresas (id, nombre, verifactu) values (1,'Empresa',0)");
     c.execute("insert into series_numericas (ide, id, num_factura) values (1,'A'," + std::to_string(invoices / 2 + 1) +
               "),(1,'B'," + std::to_string(invoices / 2 + 1) + ")");
     c.execute("insert into tipos_iva (id, descripcion, tipo) values (1,'General',21),(2,'Reducido',10)");

@@ -19,6 +19,9 @@ struct BandLayout::Plan {
     double top = 0;   // after shifting
     double height = 0;  // after stretching
     bool grew = false;
+    // Prints nothing and takes no room, not even in a stretched band: an empty shrinkable text, a
+    // QR code of nothing.
+    bool collapsed = false;
     // Text only.
     std::vector<BrokenLine> lines;
     const QFont* font = nullptr;
@@ -229,15 +232,21 @@ QImage BandLayout::imageOf(CompiledPicture& p)
     return {};
 }
 
+QString BandLayout::qrTextOf(CompiledPicture& p)
+{
+    QString text;
+    for (const MemoSegment& seg : p.qrText)
+        text += seg.expression.isEmpty()
+                    ? seg.literal
+                    : plainText(state_.evaluate(seg.expression, "Objeto", p.object->name), state_.formatSettings());
+    return text;
+}
+
 void BandLayout::emitPicture(CompiledPicture& p, const QRectF& rect, std::vector<DrawCommand>& out)
 {
     const PictureObject& o = *p.object;
     if (o.qrText) {
-        QString text;
-        for (const MemoSegment& seg : p.qrText)
-            text += seg.expression.isEmpty()
-                        ? seg.literal
-                        : plainText(state_.evaluate(seg.expression, "Objeto", o.name), state_.formatSettings());
+        const QString text = qrTextOf(p);
         // Nothing to encode (a document out of the system that needs it) prints nothing.
         if (!text.isEmpty())
             for (FillCommand& f : qrSymbol(text, rect, o.qrLevel))
@@ -286,7 +295,17 @@ LaidOutBand BandLayout::layoutObjects(std::vector<CompiledObject>& objects, doub
         p.height = p.rect.height();
         if (auto* t = std::get_if<CompiledText>(&objects[i])) {
             planText(*t, p);
+            if (t->object->canShrink &&
+                std::all_of(p.lines.begin(), p.lines.end(), [](const BrokenLine& l) { return l.text.isEmpty(); })) {
+                p.collapsed = true;
+                p.height = 0;
+                p.grew = false;
+            }
             anyGrew = anyGrew || p.grew;
+        } else if (auto* pic = std::get_if<CompiledPicture>(&objects[i]); pic && pic->object->qrText &&
+                                                                            qrTextOf(*pic).isEmpty()) {
+            p.collapsed = true;
+            p.height = 0;
         }
     }
 
@@ -327,7 +346,8 @@ LaidOutBand BandLayout::layoutObjects(std::vector<CompiledObject>& objects, doub
     double height = designHeight;
     if (stretched)
         for (const Plan& p : plans)
-            height = qMax(height, p.top + p.height);
+            if (!p.collapsed)
+                height = qMax(height, p.top + p.height);
     for (Plan& p : plans)
         if (auto* t = std::get_if<CompiledText>(p.object); t && t->object->stretch == StretchMode::MaxHeight)
             p.height = qMax(p.height, height - p.top);
@@ -336,6 +356,8 @@ LaidOutBand BandLayout::layoutObjects(std::vector<CompiledObject>& objects, doub
     out.height = height;
     out.commands.reserve(objects.size() * 2);
     for (Plan& p : plans) {
+        if (p.collapsed)
+            continue;
         const QRectF rect(p.rect.left(), p.top, p.rect.width(), p.height);
         if (std::holds_alternative<CompiledText>(*p.object)) {
             emitText(p, out.commands);

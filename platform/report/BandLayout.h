@@ -28,6 +28,7 @@ private:
     void emitPicture(CompiledPicture& p, const QRectF& rect, std::vector<DrawCommand>& out);
     QString evaluateText(CompiledText& t);
     QImage imageOf(CompiledPicture& p);
+    QString qrTextOf(CompiledPicture& p);
 
     ReportState& state_;
 };

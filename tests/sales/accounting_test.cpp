@@ -78,7 +78,8 @@ protected:
         for (const char* table : {"facturas", "facturas_detalles", "facturas_iva", "clientes", "empresas",
                                   "conta_diario", "conta_subcta", "series_numericas"})
             c.execute(std::string("delete from ") + table);
-        c.execute("insert into empresas (id, nombre) values (1,'Alfa'),(2,'Beta')");
+        // Out of VERI*FACTU: nothing is issued and no QR is printed, as the screens always did.
+        c.execute("insert into empresas (id, nombre, verifactu) values (1,'Alfa',0),(2,'Beta',0)");
         c.execute("insert into clientes (id, Idempresa, nombre, nombre_corto, nif, direccion, poblacion, provincia,"
                   " codpost, ccontable, exento_iva) values"
                   " (1,1,'Hortalizas Uno SL','UNO','B11111111','C/ Mayor 1','Lorca','Murcia','30800',4300001,0),"

@@ -206,10 +206,10 @@ TEST_F(FacturasVerifactuTest, RectificarMakesALinkedDraftThatIssuesAsRectifying)
     const std::vector<verifactu::Registro> chain = verifactu::readChain(c, taxId);
     ASSERT_EQ(chain.size(), 2u);
     const verifactu::Registro& r = chain[1];
-    EXPECT_EQ(r.numSerie, "R/1");
+    EXPECT_EQ(r.numSerie, "R / 1");
     EXPECT_EQ(r.tipoFactura, "R1");
     EXPECT_EQ(r.tipoRectificativa, "I");
-    EXPECT_EQ(r.rectNumSerie, "A/1");
+    EXPECT_EQ(r.rectNumSerie, "A / 1");
     EXPECT_EQ(r.importeTotal, -2200);
     EXPECT_FALSE(r.baseRectificada);
     EXPECT_FALSE(verifactu::verifyChain(c, taxId).broken);

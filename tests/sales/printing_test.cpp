@@ -79,7 +79,8 @@ protected:
                                   "albaranes_iva", "series_numericas", "clientes", "clientes_destinos", "formas_pago",
                                   "cuentas_bancarias", "empresas"})
             c.execute(std::string("delete from ") + table);
-        c.execute("insert into empresas (id, nombre) values (1,'Alfa'),(2,'Beta')");
+        // Out of VERI*FACTU: nothing is issued and no QR is printed, as the screens always did.
+        c.execute("insert into empresas (id, nombre, verifactu) values (1,'Alfa',0),(2,'Beta',0)");
         c.execute("insert into series_numericas (ide, id, num_albaran, num_factura, imp_albaran, imp_factura, activo)"
                   " values (1,'A',8,6,'imp_albaran','imp_factura',1),(2,'A',8,6,'imp_albaran','imp_factura',0),"
                   " (1,'X',1,2,'no_existe','no_existe',0)");

@@ -60,7 +60,7 @@ TEST(Formats, AmountsDatesAndTimesAsTheRecordHoldsThem)
         EXPECT_EQ(amountText(cents(a.amount)), a.text) << a.amount;
 
     EXPECT_EQ(dateText(db::Date{2024, 1, 1}), "01-01-2024");
-    EXPECT_EQ(numSerie("A  ", 15), "A/15");
+    EXPECT_EQ(numSerie("A  ", 15), "A / 15");
 
     const QDate day(2024, 1, 1);
     const QTime time(19, 20, 30);

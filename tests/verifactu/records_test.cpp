@@ -52,7 +52,7 @@ TEST_F(Records, IssuingChainsAltaRecordsAndIsDoneOnce)
     const std::vector<Registro> chain = readChain(c, "B12345674");
     ASSERT_EQ(chain.size(), 2u);
     const Registro& first = chain[0];
-    EXPECT_EQ(first.numSerie, "A/1");
+    EXPECT_EQ(first.numSerie, "A / 1");
     EXPECT_EQ(first.tipoFactura, "F1");
     EXPECT_EQ(first.nombreEmisor, "EMPRESA 1 SL");
     EXPECT_EQ(first.destinatarioNif, "A12345678");
@@ -71,15 +71,15 @@ TEST_F(Records, IssuingChainsAltaRecordsAndIsDoneOnce)
     EXPECT_TRUE(first.primerRegistro);
     EXPECT_EQ(first.fechaHoraHuso, "2027-01-04T10:00:00+01:00");
     // The huella over the text the specification gives, built here independently.
-    EXPECT_EQ(first.huella, huella(AltaHuella{"B12345674", "A/1", "04-01-2027", "F1", "26.11", "176.61", "",
+    EXPECT_EQ(first.huella, huella(AltaHuella{"B12345674", "A / 1", "04-01-2027", "F1", "26.11", "176.61", "",
                                               "2027-01-04T10:00:00+01:00"}));
 
     const Registro& second = chain[1];
     EXPECT_FALSE(second.primerRegistro);
     EXPECT_EQ(second.anteriorId, first.id);
     EXPECT_EQ(second.anteriorHuella, first.huella);
-    EXPECT_EQ(second.anteriorNumSerie, "A/1");
-    EXPECT_EQ(second.huella, huella(AltaHuella{"B12345674", "A/2", "04-01-2027", "F1", "0.40", "10.50",
+    EXPECT_EQ(second.anteriorNumSerie, "A / 1");
+    EXPECT_EQ(second.huella, huella(AltaHuella{"B12345674", "A / 2", "04-01-2027", "F1", "0.40", "10.50",
                                                first.huella, "2027-01-04T10:00:01+01:00"}));
     EXPECT_EQ(count("select estado_envio from registros_facturacion where id=" + std::to_string(second.id)), "pendiente");
 
@@ -164,8 +164,8 @@ TEST_F(Records, CancellingAddsAnAnulacionKeepsTheInvoiceAndReleasesItsNotes)
     ASSERT_EQ(chain.size(), 2u);
     const Registro& anulacion = chain[1];
     EXPECT_EQ(anulacion.tipoRegistro, "anulacion");
-    EXPECT_EQ(anulacion.numSerie, "C/4");
-    EXPECT_EQ(anulacion.huella, huella(AnulacionHuella{"A99999999", "C/4", "04-01-2027", chain[0].huella,
+    EXPECT_EQ(anulacion.numSerie, "C / 4");
+    EXPECT_EQ(anulacion.huella, huella(AnulacionHuella{"A99999999", "C / 4", "04-01-2027", chain[0].huella,
                                                        "2027-01-04T10:00:01+01:00"}));
     EXPECT_EQ(verifyChain(c, "A99999999").checked, 2);
     EXPECT_FALSE(verifyChain(c, "A99999999").broken);

@@ -51,7 +51,7 @@ TEST(VerificarRegistros, CountsAWholeChainAndNamesTheFirstBreak)
     c.execute("update registros_facturacion set importe_total=importe_total+1 where orden=3");
     r = verify("1");
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(says(r, "El registro 3 (alta de la factura A/3")) << r.output;
+    EXPECT_TRUE(says(r, "El registro 3 (alta de la factura A / 3")) << r.output;
     EXPECT_TRUE(says(r, "ha sido alterado")) << r.output;
     c.execute("update registros_facturacion set importe_total=importe_total-1 where orden=3");
     EXPECT_EQ(verify("1").status, 0);
