@@ -291,12 +291,6 @@ void Tfalbaranes::btatrazabilidadClick()
                  albaranes.fieldByName("id").asInteger());
 }
 
-void Tfalbaranes::btaimprimirClick()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Imprimir albaranes aún no está disponible en esta versión."));
-}
-
 // ---- keys ----------------------------------------------------------------------------------------
 
 void Tfalbaranes::FormKeyDown(ui::KeyDown& key)
