@@ -85,10 +85,24 @@ TEST(SavedConnectionFile, KeepsEveryValueAndThePasswordApartReadableOnlyByTheUse
     EXPECT_EQ(QFile(store.passwordFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
-TEST(SavedConnectionFile, AFileThatCannotBeUsedIsReportedNamingIt)
+TEST(SavedConnectionFile, AHandWrittenFileIsReadAndOneThatCannotBeUsedIsReportedNamingIt)
 {
     QTemporaryDir dir;
     const ConnectionStore store(dir.path());
+    {
+        QFile f(store.settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[conexion]\ntipo=servidor\nservidor=db1, db2\nusuario=velmora\n");
+        QFile p(store.passwordFile());
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("secreta\n");
+    }
+    const std::optional<SavedConnection> read = store.load();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->hosts, "db1, db2");
+    EXPECT_EQ(read->port, 3306u);
+    EXPECT_EQ(read->database, "velmora");
+    EXPECT_EQ(read->password, "secreta");
     {
         QFile f(store.settingsFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
