@@ -8,10 +8,21 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <exception>
 
 namespace velmora::app {
+
+namespace {
+QString describe(const db::ConnectionSettings& s)
+{
+    const QString server = !s.socket.empty()
+                               ? QStringLiteral("servidor local (%1)").arg(QString::fromStdString(s.socket))
+                               : QStringLiteral("servidor %1:%2").arg(QString::fromStdString(s.host)).arg(s.port);
+    return QStringLiteral("Base de datos: %1 en %2").arg(QString::fromStdString(s.database), server);
+}
+}  // namespace
 
 Session::Session(const db::ConnectionSettings& settings)
 {
@@ -24,6 +35,7 @@ Session::Session(const db::ConnectionSettings& settings)
         throw;
     }
     dm = module_.get();
+    window_->showDatabase(describe(settings));
 }
 
 Session::~Session()

@@ -84,16 +84,18 @@ void RecordScreenBase::watchNewRows(db::DataSource& source, Group* group)
 
 void RecordScreenBase::newRow(db::Query& query, Group* group)
 {
-    for (const char* name : {"idempresa", "ide"})
-        if (db::Field* company = query.findField(name); company && company->isNull()) {
-            company->setInteger(companyInUse(session_.qempresas));
-            break;
-        }
-    if (group && !group->buttons.nextIdentifierOf.empty())
-        if (db::Field* id = query.findField("id"); id && id->isNull())
-            id->setInteger(
-                nextIdentifier(nextId_, group->buttons.nextIdentifierOf, group->buttons.nextIdentifierStatement)
-                    .value_or(0));
+    query.propose([&] {
+        for (const char* name : {"idempresa", "ide"})
+            if (db::Field* company = query.findField(name); company && company->isNull()) {
+                company->setInteger(companyInUse(session_.qempresas));
+                break;
+            }
+        if (group && !group->buttons.nextIdentifierOf.empty())
+            if (db::Field* id = query.findField("id"); id && id->isNull())
+                id->setInteger(nextIdentifier(nextId_, group->buttons.nextIdentifierOf,
+                                              group->buttons.nextIdentifierStatement)
+                                   .value_or(0));
+    });
 }
 
 void RecordScreenBase::clicked(QAbstractButton* button)

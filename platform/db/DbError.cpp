@@ -13,6 +13,37 @@ std::string describe(unsigned int code, const std::string& message, const std::s
     return text;
 }
 
+// The server names the column of a refused value in quotes ('dias') or as `db`.`table`.`dias`,
+// after any value it quotes: the last quoted name is the column.
+std::string columnNamedIn(unsigned int code, const std::string& message)
+{
+    switch (code) {
+    case 1048:  // cannot be null
+    case 1264:  // out of range
+    case 1265:  // truncated
+    case 1292:  // wrong date or number
+    case 1364:  // no default value
+    case 1366:  // wrong value for the column
+    case 1406:  // too long
+        break;
+    default:
+        return {};
+    }
+    for (std::size_t end = message.size(); end > 0;) {
+        const std::size_t close = message.find_last_of("'`", end - 1);
+        if (close == std::string::npos || close == 0)
+            return {};
+        const std::size_t open = message.find_last_of(message[close], close - 1);
+        if (open == std::string::npos)
+            return {};
+        std::string name = message.substr(open + 1, close - open - 1);
+        if (!name.empty() && name.find(' ') == std::string::npos)
+            return name;
+        end = open;
+    }
+    return {};
+}
+
 const char* spanishFor(unsigned int code)
 {
     switch (code) {
@@ -50,7 +81,8 @@ DbError::DbError(unsigned int code, std::string message, std::string statement, 
       code_(code),
       message_(std::move(message)),
       statement_(std::move(statement)),
-      kind_(kind)
+      kind_(kind),
+      column_(columnNamedIn(code, message_))
 {
 }
 
@@ -65,6 +97,14 @@ DbError clientError(unsigned int code, const std::string& libraryMessage, std::s
         statement = libraryMessage;
     const bool unreachable = code == 2002 || code == 2003 || code == 2005 || code == 2006 || code == 2013;
     return DbError(code, spanish, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
+}
+
+DbError internalError(const std::string& query, std::string text, const std::string& statement)
+{
+    std::string where = "consulta " + query;
+    if (!statement.empty())
+        where += "\n" + statement;
+    return DbError(0, std::move(text), std::move(where));
 }
 
 std::string notDoneMessage()

@@ -123,6 +123,10 @@ public:
     // A field was assigned since edit, or since append and its afterInsert hook began. Leaving a
     // record that is not modified discards it instead of posting it (an empty appended grid row).
     bool modified() const { return modified_; }
+    // Fills fields of the record being added with proposed values (the next identifier, the company
+    // in use): stored and shown like any assignment, but not the user's change, so modified() stays
+    // as it was and a new record nobody typed into is still dropped when left.
+    void propose(const std::function<void()>& fill);
     // Appends a record at the end; the master link's fields are already filled when observers hear.
     void append();
     void edit();

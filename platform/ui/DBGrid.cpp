@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -148,6 +149,12 @@ QRect DBGrid::cellRect(int column) const
 bool DBGrid::isCellEditor(const QWidget* widget) const
 {
     return editor_ && widget && (widget == editor_ || editor_->isAncestorOf(widget));
+}
+
+bool DBGrid::editorModified() const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor_.data());
+    return editorOpen() && line && line->isModified();
 }
 
 void DBGrid::editorCreated(QWidget* editor)
@@ -547,7 +554,11 @@ void DBGrid::handleKey(QKeyEvent* event)
         }
         // Characters go into an editable cell the field accepts them for, and nowhere else.
         const db::Field* f = columnField(column_);
-        if (!model_->columnEditable(column_) || !f || !acceptsChar(*f, text.front())) {
+        if (f && model_->columnEditable(column_) && !acceptsChar(*f, text.front())) {
+            tellRefusedChar(this, *f, text.front(), columns()[column_].caption());
+            return;
+        }
+        if (!model_->columnEditable(column_) || !f) {
             QApplication::beep();
             return;
         }

@@ -60,6 +60,8 @@ public:
     // The in-place editor of a cell belongs to the grid: keyboard rules treat it as the grid.
     bool isCellEditor(const QWidget* widget) const;
     bool editorOpen() const { return editor_ && state() == QAbstractItemView::EditingState; }
+    // A cell editor holds text the user typed that has not reached the field yet.
+    bool editorModified() const;
     // Writes the open cell editor's text to the field; a refused value throws.
     void commitEditor();
     bool canAppend() const;

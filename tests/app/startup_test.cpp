@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ TEST(StartUp, WithoutAServerItSaysWhyAndEndsWithoutAWindow)
     EXPECT_NE(run(*qApp), 0);
 
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("/nonexistent/velmora.sock")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No se puede conectar"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errorDetails[0].contains("/nonexistent/velmora.sock")) << dialogs.errorDetails[0].toStdString();
     EXPECT_FALSE(anyWindowVisible());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<Tfprincipal*>(w), nullptr);
@@ -85,6 +87,9 @@ TEST(StartUp, ConnectsBeforeShowingAnythingThenShowsTheMainWindowMaximised)
     EXPECT_FALSE(anyWindowVisible());
     EXPECT_FALSE(dm->qempresas.active());
     EXPECT_EQ(dm->companyId(), 7);
+    // The main window says which database it works on.
+    EXPECT_TRUE(fprincipal->lbbasedatos->text().contains(QString::fromStdString(TestDatabase::settings().database)))
+        << fprincipal->lbbasedatos->text().toStdString();
 
     session->showMainWindow();
     EXPECT_TRUE(fprincipal->isVisible());

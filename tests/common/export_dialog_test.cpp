@@ -32,8 +32,12 @@ public:
         messages << text;
         fileExistedAtMessage = answer && QFileInfo(*answer).isFile();
     }
-    void showError(const QString& text) override { errors << text; }
+    void showError(const QString& text, const QString&) override { errors << text; }
     bool askYesNo(const QString&) override { return false; }
+    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
+    int choose(const QString&, const QStringList& choices) override { return static_cast<int>(choices.size()) - 1; }
+    void hint(QWidget*, const QString&) override {}
+    bool setUpPrinter(QPrinter&, int) override { return false; }
     std::optional<QString> saveFileName(const QString& name, const QString& filter) override
     {
         proposed << name;
