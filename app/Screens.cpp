@@ -20,7 +20,7 @@ namespace velmora::app {
 namespace {
 common::Session session()
 {
-    return {dm->DBvelmora, dm->qempresas, dm->dsqempresas};
+    return dm->session();
 }
 }  // namespace
 

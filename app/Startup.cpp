@@ -6,6 +6,7 @@
 #include "principal.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ QString describe(const db::ConnectionSettings& s)
 }
 }  // namespace
 
-Session::Session(const db::ConnectionSettings& settings)
+Program::Program(const db::ConnectionSettings& settings)
 {
     window_ = std::make_unique<Tfprincipal>(programScreens());
     fprincipal = window_.get();
@@ -38,7 +39,7 @@ Session::Session(const db::ConnectionSettings& settings)
     window_->showDatabase(describe(settings));
 }
 
-Session::~Session()
+Program::~Program()
 {
     // The window goes first: what it opened may still reach the data module.
     fprincipal = nullptr;
@@ -46,17 +47,18 @@ Session::~Session()
     dm = nullptr;
 }
 
-void Session::showMainWindow()
+void Program::showMainWindow()
 {
     window_->showMaximized();
 }
 
-std::unique_ptr<Session> startUp(QApplication& app, const db::ConnectionSettings& settings)
+std::unique_ptr<Program> startUp(QApplication& app, const db::ConnectionSettings& settings)
 {
     substituteFonts();
     applyGraphiteStyle(app);
+    ui::loadSpanishTranslations(app);
     try {
-        return std::make_unique<Session>(settings);
+        return std::make_unique<Program>(settings);
     } catch (const std::exception& e) {
         ui::reportError(e);
     }
@@ -73,10 +75,10 @@ int run(QApplication& app)
         ui::reportError(e);
         return 1;
     }
-    std::unique_ptr<Session> session = startUp(app, settings);
-    if (!session)
+    std::unique_ptr<Program> program = startUp(app, settings);
+    if (!program)
         return 1;
-    session->showMainWindow();
+    program->showMainWindow();
     return app.exec();
 }
 

@@ -114,14 +114,20 @@ void Query::close()
     state_ = DataSetState::Inactive;
     notify(DataEvent::StateChanged);
     notify(DataEvent::RowsChanged);
+    if (afterClose)
+        afterClose(*this);
 }
 
 void Query::refresh()
 {
-    if (!active())
-        return open();
-    leaveRecord();
-    reread(true);
+    if (!active()) {
+        open();
+    } else {
+        leaveRecord();
+        reread(true);
+    }
+    if (afterRefresh)
+        afterRefresh(*this);
 }
 
 std::vector<Field*> Query::identityFields() const

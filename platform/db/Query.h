@@ -140,6 +140,9 @@ public:
     // connection gives NotDone (nothing stored; post again) — see DbErrorKind.
     void post();
     void cancel();
+    // Leaves editing: posts a record with changes (text still in a control counts), discards one
+    // without (a new row nobody typed into). Before reading every row, as an export does.
+    void checkBrowseMode();
     // Deletes the current record by its key; a record being added is only discarded.
     void remove();
     // The table posting writes to; empty when the statement cannot be written (a join, an expression).
@@ -186,8 +189,9 @@ public:
 
     // onCalcFields runs for each record whose calculated fields are read, at most once until the
     // query moves or its data changes; it assigns the calculated fields.
-    Hook beforeOpen, afterOpen, beforePost, afterPost, afterInsert, beforeDelete, afterDelete,
-        onCalcFields, afterScroll;
+    // afterRefresh runs once refresh() has read the rows again (or opened the query).
+    Hook beforeOpen, afterOpen, afterClose, afterRefresh, beforePost, afterPost, afterInsert, beforeDelete,
+        afterDelete, onCalcFields, afterScroll;
 
 private:
     friend class DataSource;
@@ -211,7 +215,6 @@ private:
     std::vector<RowStore::RowId> sortedRows(std::vector<RowStore::RowId> rows);
 
     // moving and states
-    void checkBrowseMode();  // posts a modified record, discards an unmodified one
     void leaveRecord();      // checkBrowseMode, then details save theirs
     void moveTo(int position);
     void notify(DataEvent e, Field* f = nullptr);

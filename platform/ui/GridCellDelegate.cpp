@@ -96,6 +96,9 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
     }
     if (editor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Tab goes to the grid itself below, where its handlers see it.
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && grid_.editorKey(editor, key))
+            return true;
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
+
+#include <algorithm>
 #include <QLayout>
 #include <QMetaObject>
 #include <QPushButton>
@@ -121,9 +123,23 @@ bool changed(const QWidget* screen, const db::Query* q)
 
 }  // namespace
 
+std::vector<db::Query*> Screen::ownQueries() const
+{
+    // A dialog working on the data of the screen that opened it (a selection over its lists)
+    // leaves that data to its screen.
+    std::vector<db::Query*> own = boundQueries(this);
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == this || !other->isVisible())
+            continue;
+        for (db::Query* q : boundQueries(other))
+            own.erase(std::remove(own.begin(), own.end(), q), own.end());
+    }
+    return own;
+}
+
 bool Screen::hasUnsavedChanges() const
 {
-    for (const db::Query* q : boundQueries(this))
+    for (const db::Query* q : ownQueries())
         if (changed(this, q))
             return true;
     return false;
@@ -133,7 +149,7 @@ void Screen::closeEvent(QCloseEvent* event)
 {
     if (!hasUnsavedChanges())
         return QDialog::closeEvent(event);
-    const std::vector<db::Query*> queries = boundQueries(this);
+    const std::vector<db::Query*> queries = ownQueries();
     switch (UserDialogs::current().askYesNoCancel(QStringLiteral("¿Guardar los cambios?"))) {
     case UserDialogs::Answer::Yes:
         if (!runReportingErrors([&] {

@@ -4,6 +4,12 @@
 
 #include "KeyEvents.h"
 
+#include <vector>
+
+namespace velmora::db {
+class Query;
+}
+
 namespace velmora::ui {
 
 // A record screen: a modal dialog made for one opening and destroyed when it closes. It sees every
@@ -46,6 +52,7 @@ protected:
 
 private:
     friend class KeyRouter;
+    std::vector<db::Query*> ownQueries() const;
     bool hasUnsavedChanges() const;
     void centreOverMainWindow();
     bool placed_ = false;

@@ -5,11 +5,14 @@
 #include "app/Startup.h"
 #include "app/Style.h"
 #include "app/datos.h"
+#include "common/Session.h"
 #include "app/principal.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -80,23 +83,30 @@ TEST(StartUp, ConnectsBeforeShowingAnythingThenShowsTheMainWindowMaximised)
         resetCompanyTable(c);
         addCompany(c, 7, "Única");
     }
-    std::unique_ptr<Session> session = startUp(*qApp, TestDatabase::settings());
-    ASSERT_NE(session, nullptr) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(fprincipal, &session->mainWindow());
-    EXPECT_EQ(dm, &session->dataModule());
+    std::unique_ptr<Program> program = startUp(*qApp, TestDatabase::settings());
+    ASSERT_NE(program, nullptr) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(fprincipal, &program->mainWindow());
+    EXPECT_EQ(dm, &program->dataModule());
     EXPECT_FALSE(anyWindowVisible());
     EXPECT_FALSE(dm->qempresas.active());
-    EXPECT_EQ(dm->companyId(), 7);
+    EXPECT_EQ(velmora::common::companyInUse(dm->qempresas), 7);
+    // Qt's own buttons speak Spanish.
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Ok);
+    QStringList captions;
+    for (auto b : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel, QDialogButtonBox::Ok})
+        captions << buttons.button(b)->text().remove(u'&');
+    EXPECT_EQ(captions, QStringList({"Sí", "No", "Cancelar", "Aceptar"}));
     // The main window says which database it works on.
     EXPECT_TRUE(fprincipal->lbbasedatos->text().contains(QString::fromStdString(TestDatabase::settings().database)))
         << fprincipal->lbbasedatos->text().toStdString();
 
-    session->showMainWindow();
+    program->showMainWindow();
     EXPECT_TRUE(fprincipal->isVisible());
     EXPECT_TRUE(fprincipal->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 
-    session.reset();
+    program.reset();
     EXPECT_EQ(fprincipal, nullptr);
     EXPECT_EQ(dm, nullptr);
     EXPECT_FALSE(anyWindowVisible());
