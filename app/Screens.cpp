@@ -12,6 +12,7 @@
 #include "masters/proveedores.h"
 #include "masters/tipos_impuestos.h"
 #include "purchasing/entradas.h"
+#include "purchasing/traza_materiales.h"
 #include "sales/albaranes.h"
 #include "sales/facturas.h"
 
@@ -22,20 +23,29 @@ common::Session session()
 {
     return dm->session();
 }
+
+// The note screen reaches the receipts through here, so sales and purchasing stay apart.
+void openNotes(const std::string& filter)
+{
+    openPreparedScreen(
+        sales::falbaranes,
+        [&](sales::Tfalbaranes& screen) {
+            screen.traceability = [&screen](long long idempresa, const std::string& serie, long long id) {
+                purchasing::showTraceability(dm->DBvelmora, purchasing::DeliveryNote{idempresa, serie, id}, &screen);
+            };
+            if (!filter.empty()) {
+                screen.albaranes.setFilter(filter);
+                screen.albaranes.setFiltered(true);
+            }
+        },
+        session());
+}
 }  // namespace
 
 masters::DocumentScreens customerDocuments()
 {
     return {
-        [](const std::string& filter) {
-            openPreparedScreen(
-                sales::falbaranes,
-                [&](sales::Tfalbaranes& screen) {
-                    screen.albaranes.setFilter(filter);
-                    screen.albaranes.setFiltered(true);
-                },
-                session());
-        },
+        [](const std::string& filter) { openNotes(filter); },
         [](const std::string& filter) {
             openPreparedScreen(
                 sales::ffacturas,
@@ -61,7 +71,7 @@ ScreenOpeners programScreens()
         {Screen::Entradas, [] { openScreen(purchasing::fentradas, session()); }},
         {Screen::Formaspago, [] { openScreen(masters::fformaspago, session()); }},
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
-        {Screen::Albaranes, [] { openScreen(sales::falbaranes, session()); }},
+        {Screen::Albaranes, [] { openNotes({}); }},
         {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
     };
 }

@@ -91,10 +91,14 @@ void RecordScreenBase::newRow(db::Query& query, Group* group)
                 break;
             }
         if (group && !group->buttons.nextIdentifierOf.empty())
-            if (db::Field* id = query.findField("id"); id && id->isNull())
-                id->setInteger(nextIdentifier(nextId_, group->buttons.nextIdentifierOf,
-                                              group->buttons.nextIdentifierStatement)
-                                   .value_or(0));
+            if (db::Field* id = query.findField("id"); id && id->isNull()) {
+                std::optional<long long> next =
+                    nextIdentifier(nextId_, group->buttons.nextIdentifierOf, group->buttons.nextIdentifierStatement);
+                if (!next)
+                    next = group->buttons.idOfEmptyTable;
+                if (next)
+                    id->setInteger(*next);
+            }
     });
 }
 

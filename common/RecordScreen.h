@@ -40,6 +40,8 @@ struct RecordButtons {
     // table's next identifier in its `id` when this names the table.
     std::string nextIdentifierOf;
     NextIdStatement nextIdentifierStatement = NextIdStatement::MaxPlusOne;
+    // What a new row proposes when the table is still empty; none leaves the box empty.
+    std::optional<long long> idOfEmptyTable = 0;
 };
 
 // What a screen states once; the kit wires it.

@@ -3,10 +3,7 @@
 #include "ArticlePrices.h"
 #include "ArticleStock.h"
 
-#include "common/FormKeyHandling.h"
-#include "common/GridEnterKey.h"
 #include "common/UpperCaseBox.h"
-#include "common/StateDrivenControls.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Handlers.h"
 
@@ -15,8 +12,6 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlNumber.h"
 #include "platform/db/InputParser.h"
-
-#include <QCloseEvent>
 
 namespace velmora::masters {
 
@@ -30,24 +25,7 @@ const char* const recordStatement = "select * from articulosf";
 
 }  // namespace
 
-Tfarticulos::Tfarticulos(common::Session session, QWidget* parent)
-    : ui::Screen(parent),
-      qarticulosfinal(session.connection, "qarticulosfinal"),
-      dsqarticulosfinal(&qarticulosfinal),
-      dtarticulosfinal(session.connection, "dtarticulosfinal"),
-      dsarticulosfinal(&dtarticulosfinal),
-      qfamilias(session.connection, "qfamilias"),
-      dsqfamilias(&qfamilias),
-      qproveedores(session.connection, "qproveedores"),
-      dsqproveedores(&qproveedores),
-      qtipoivas(session.connection, "qtipoivas"),
-      dsqtipoivas(&qtipoivas),
-      qlistadoproveedores(session.connection, "qlistadoproveedores"),
-      dsqlistadoproveedores(&qlistadoproveedores),
-      qcompras(session.connection, "qcompras"),
-      dsqcompras(&qcompras),
-      qaux(session.connection, "qaux"),
-      session_(session)
+Tfarticulos::Tfarticulos(const common::Session& s, QWidget* parent) : RecordScreen(s, parent)
 {
     setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -58,7 +36,6 @@ Tfarticulos::Tfarticulos(common::Session session, QWidget* parent)
     qarticulosfinal.afterOpen = [this](db::Query&) { qarticulosfinalAfterOpen(); };
     dtarticulosfinal.setSql(recordStatement);
     dtarticulosfinal.setMaster(dsqarticulosfinal, "idempresa;id", "idempresa;id");
-    dtarticulosfinal.afterInsert = [this](db::Query&) { dtarticulosfinalAfterInsert(); };
     qfamilias.setSql("select * from familias where activo=1");
     qproveedores.setSql("select * from proveedores where activo=1");
     qtipoivas.setSql("select * from tipos_iva");
@@ -80,11 +57,6 @@ Tfarticulos::Tfarticulos(common::Session session, QWidget* parent)
 
     bindControls();
 
-    ui::onClick(btAnuevo, [this] { btAnuevoClick(); });
-    ui::onClick(btAborrar, [this] { btAborrarClick(); });
-    ui::onClick(btAmodificar, [this] { btAmodificarClick(); });
-    ui::onClick(btAguardar, [this] { btAguardarClick(); });
-    ui::onClick(btAcancelar, [this] { btAcancelarClick(); });
     ui::onClick(todosarticulos, [this] { todosarticulosClick(); });
     connect(tbuscar, &QLineEdit::textChanged, this, [this] { ui::runReportingErrors([this] { tbuscarChange(); }); });
     // The prices follow what the user types, not what a box shows on entering it.
@@ -94,16 +66,15 @@ Tfarticulos::Tfarticulos(common::Session session, QWidget* parent)
     onTyping(DBEdit12, &Tfarticulos::DBEdit12Change);
     onTyping(DBEdit22, &Tfarticulos::DBEdit22Change);
     onTyping(DBEdit8, &Tfarticulos::DBEdit8Change);
-    listState_ = ui::onStateChange(dsqarticulosfinal, [this] { dsarticulosfinalStateChange(); });
-    recordState_ = ui::onStateChange(dsarticulosfinal, [this] { dsarticulosfinalStateChange(); });
-    // The panel starts disabled, with the buttons of a browsed record.
-    common::stateDrivenControls(db::DataSetState::Browse, common::StateForm::B,
-                                {{Panel14, btAguardar, btAcancelar}, {btAnuevo, btAborrar, btAmodificar}});
-}
-
-Tfarticulos::~Tfarticulos()
-{
-    destroyControls();
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        // The stock is recomputed before any list is read, so opening stays in FormShow.
+        .records = {{.source = &dsarticulosfinal, .form = common::StateForm::B, .nuevo = btAnuevo,
+                     .borrar = btAborrar, .editar = btAmodificar, .guardar = btAguardar, .cancelar = btAcancelar,
+                     .typing = DBEdit1, .whileEditing = {Panel14}, .nextIdentifierOf = "articulosf",
+                     .idOfEmptyTable = std::nullopt}},
+    });
 }
 
 void Tfarticulos::bindControls()
@@ -205,8 +176,8 @@ void Tfarticulos::bindControls()
 
 void Tfarticulos::FormShow()
 {
-    common::companyInUse(session_.qempresas);  // the list follows it: open it first
-    recomputeArticleStock(session_.connection);
+    common::companyInUse(session.qempresas);  // the list follows it: open it first
+    recomputeArticleStock(session.connection);
     qarticulosfinal.close();
     qarticulosfinal.open();
     Detallesarticulos->setCurrentWidget(TabSheet6);
@@ -218,7 +189,7 @@ void Tfarticulos::FormShow()
 
 void Tfarticulos::qarticulosfinalBeforeOpen()
 {
-    qarticulosfinal.setSql(search_.statement(session_.connection, listStatement));
+    qarticulosfinal.setSql(search_.statement(session.connection, listStatement));
 }
 
 void Tfarticulos::qarticulosfinalAfterOpen()
@@ -261,23 +232,8 @@ void Tfarticulos::attachRecord()
 
 void Tfarticulos::btAnuevoClick()
 {
-    qaux.close();
-    qaux.setSql("select max(id)+1 from articulosf");
-    qaux.open();
-    const std::optional<std::string> next =
-        qaux.field(0).isNull() ? std::nullopt : std::optional(qaux.field(0).asString());
     detachRecord();
-    dtarticulosfinal.append();
-    DBEdit1->setFocus();
-    // An empty table proposes nothing: the box stays empty.
-    if (next)
-        dtarticulosfinal.fieldByName("id").setString(*next);
-}
-
-// New articles belong to the company in use, however they are added.
-void Tfarticulos::dtarticulosfinalAfterInsert()
-{
-    dtarticulosfinal.fieldByName("idempresa").setInteger(common::companyInUse(session_.qempresas));
+    usualClick(btAnuevo);
 }
 
 void Tfarticulos::btAmodificarClick()
@@ -285,13 +241,12 @@ void Tfarticulos::btAmodificarClick()
     if (!dtarticulosfinal.active() || dtarticulosfinal.isEmpty())
         return;
     detachRecord();
-    dtarticulosfinal.edit();
-    DBEdit1->setFocus();
+    usualClick(btAmodificar);
 }
 
 void Tfarticulos::btAguardarClick()
 {
-    dtarticulosfinal.post();
+    usualClick(btAguardar);
     const long long id = dtarticulosfinal.fieldByName("id").asInteger();
     refreshList();
     qarticulosfinal.locate("id", {db::Value(id)});
@@ -301,7 +256,7 @@ void Tfarticulos::btAguardarClick()
 
 void Tfarticulos::btAcancelarClick()
 {
-    dtarticulosfinal.cancel();
+    usualClick(btAcancelar);
     attachRecord();
 }
 
@@ -309,7 +264,7 @@ void Tfarticulos::btAborrarClick()
 {
     if (!dtarticulosfinal.active() || dtarticulosfinal.isEmpty())
         return;
-    dtarticulosfinal.remove();
+    usualClick(btAborrar);
     refreshList();
 }
 
@@ -358,37 +313,6 @@ void Tfarticulos::DBEdit8Change()
         dtarticulosfinal.fieldByName("pvp").setFloat(p.pvp);
         dtarticulosfinal.fieldByName("margen").setFloat(p.margen);
     }
-}
-
-void Tfarticulos::dsarticulosfinalStateChange()
-{
-    common::stateDrivenControls(dtarticulosfinal.state(), common::StateForm::B,
-                                {{Panel14, btAguardar, btAcancelar}, {btAnuevo, btAborrar, btAmodificar}});
-}
-
-void Tfarticulos::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfarticulos::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
-}
-
-void Tfarticulos::FormClose()
-{
-    qarticulosfinal.close();
-    dtarticulosfinal.close();
-    qfamilias.close();
-    qproveedores.close();
-    qtipoivas.close();
-}
-
-void Tfarticulos::closeEvent(QCloseEvent* event)
-{
-    ui::runReportingErrors([this] { FormClose(); });
-    ui::Screen::closeEvent(event);
 }
 
 }  // namespace velmora::masters

@@ -1,55 +1,57 @@
 #pragma once
 
-// Qt headers first (see platform/ui).
-#include <QString>
+#include "ui_articulos.h"
 
+#include "common/RecordScreen.h"
 #include "common/SearchBox.h"
 #include "common/Session.h"
-#include "platform/ui/Screen.h"
-#include "ui_articulos.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/db/Signal.h"
 
 #include <optional>
 
 namespace velmora::masters {
 
+// The queries of the articles screen.
+struct ArticulosData {
+    common::Session session;
+    db::Query qarticulosfinal{session.connection, "qarticulosfinal"};  // the list
+    db::DataSource dsqarticulosfinal{&qarticulosfinal};
+    db::Query dtarticulosfinal{session.connection, "dtarticulosfinal"};  // the record
+    db::DataSource dsarticulosfinal{&dtarticulosfinal};
+    db::Query qfamilias{session.connection, "qfamilias"};
+    db::DataSource dsqfamilias{&qfamilias};
+    db::Query qproveedores{session.connection, "qproveedores"};
+    db::DataSource dsqproveedores{&qproveedores};
+    db::Query qtipoivas{session.connection, "qtipoivas"};
+    db::DataSource dsqtipoivas{&qtipoivas};
+    db::Query qlistadoproveedores{session.connection, "qlistadoproveedores"};  // the suppliers of the article
+    db::DataSource dsqlistadoproveedores{&qlistadoproveedores};
+    db::Query qcompras{session.connection, "qcompras"};  // its purchase history
+    db::DataSource dsqcompras{&qcompras};
+};
+
 // "Artículos/Componentes": the articles of the company in use, searched in a list, kept in a
 // record panel whose sale price, margin and profit follow each other as one of them is typed, with
 // the suppliers of the article and its purchases. Opening it recomputes every article's stock.
-class Tfarticulos : public ui::Screen, public Ui::farticulos {
+class Tfarticulos : public common::RecordScreen<ArticulosData>, public Ui::Tfarticulos {
     Q_OBJECT
 public:
-    explicit Tfarticulos(common::Session session, QWidget* parent = nullptr);
-    ~Tfarticulos() override;
-
-    db::Query qarticulosfinal;  // the list
-    db::DataSource dsqarticulosfinal;
-    db::Query dtarticulosfinal;  // the record
-    db::DataSource dsarticulosfinal;
-    db::Query qfamilias;
-    db::DataSource dsqfamilias;
-    db::Query qproveedores;
-    db::DataSource dsqproveedores;
-    db::Query qtipoivas;
-    db::DataSource dsqtipoivas;
-    db::Query qlistadoproveedores;  // the suppliers of the article
-    db::DataSource dsqlistadoproveedores;
-    db::Query qcompras;  // its purchase history
-    db::DataSource dsqcompras;
-    db::Query qaux;
+    explicit Tfarticulos(const common::Session& s, QWidget* parent = nullptr);
 
     // The search: "%" + the typed text + "%" once the box has changed, and "Ver Todos".
     QString filtro() const { return search_.filterText(); }
     int vertodos() const { return search_.showAll() ? 1 : 0; }
 
+public Q_SLOTS:
     void btAnuevoClick();
     void btAmodificarClick();
     void btAguardarClick();
     void btAcancelarClick();
     void btAborrarClick();
+
+public:
     void tbuscarChange();
     void todosarticulosClick();
     void DBEdit12Change();  // "Margen(%):"
@@ -58,27 +60,18 @@ public:
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void bindControls();
     void qarticulosfinalBeforeOpen();
     void qarticulosfinalAfterOpen();
-    void dtarticulosfinalAfterInsert();
-    void dsarticulosfinalStateChange();
-    void FormClose();
     void refreshList();
     void detachRecord();
     void attachRecord();
     // The typed number of a price box, when the computation applies to it now.
     std::optional<double> typedPrice(const QLineEdit* box) const;
 
-    common::Session session_;
     common::SearchBox search_;
-    db::Subscription listState_;
-    db::Subscription recordState_;
 };
 
 // The open screen, while it is open.

@@ -8,24 +8,30 @@
 
 namespace velmora::sales {
 
-void spreadNoteCosts(db::Connection& c, long long company, const std::string& serie, long long note,
-                     double transportCost, double commissionPercent)
+void spreadCosts(db::Connection& c, CostDocument document, long long company, const std::string& serie,
+                 long long number, double transportCost, double commissionPercent)
 {
+    const bool note = document == CostDocument::Note;
+    const std::string table = note ? "albaranes_detalles" : "facturas_detalles";
     const std::string E = db::sqlNumber(company);
-    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) + " and idalbaran=" + db::sqlNumber(note);
-    const std::string notCostLines = " and idarticulo<>(select codcomision from empresas where id=" + E +
-                                     ") and idarticulo<>(select codtransporte from empresas where id=" + E + ")";
+    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) + (note ? " and idalbaran=" : " and idfactura=") +
+                              db::sqlNumber(number);
+    // Null-safe: a company with no commission or transport article must not stop every line
+    // from getting its costs.
+    const std::string notCostLines = " and idarticulo is not null"
+                                     " and not (idarticulo<=>(select codcomision from empresas where id=" + E + "))"
+                                     " and not (idarticulo<=>(select codtransporte from empresas where id=" + E + "))";
 
     db::Transaction transaction(c);
-    const auto quantity = c.scalar("select sum(cantidad),sum(total) from albaranes_detalles where lote is not null and" + lines);
+    const auto quantity = c.scalar("select sum(cantidad) from " + table + " where lote is not null and" + lines);
     double q = 0;
     if (quantity)  // the server's notation, whatever the user's locale
         std::from_chars(quantity->data(), quantity->data() + quantity->size(), q);
     if (q > 0 && transportCost > 0)
-        c.execute("update albaranes_detalles set coste_transporte=cantidad*" + db::sqlNumber(transportCost / q) +
+        c.execute("update " + table + " set coste_transporte=cantidad*" + db::sqlNumber(transportCost / q) +
                   " where lote is not null and" + lines + notCostLines);
-    c.execute("update albaranes_detalles set coste_comision=total*" + db::sqlNumber(commissionPercent / 100) +
-              " where" + lines + notCostLines);
+    c.execute("update " + table + " set coste_comision=total*" + db::sqlNumber(commissionPercent / 100) + " where" +
+              lines + notCostLines);
     transaction.commit();
 }
 

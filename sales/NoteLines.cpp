@@ -5,7 +5,6 @@
 #include "LineAmounts.h"
 
 #include "masters/buscararticulos.h"
-#include "platform/ui/UserDialogs.h"
 
 #include "platform/db/Field.h"
 
@@ -65,23 +64,6 @@ void Tfalbaranes::DBGrid2KeyDown(ui::KeyDown& key)
     if (albaranesdetalle.isEmpty())
         albaranesdetalle.append();
     masters::chooseArticleIntoLine(session.connection, albaranesdetalle, this);
-}
-
-void Tfalbaranes::Button1Click()
-{
-    ui::UserDialogs::current().showMessage(QStringLiteral("Actualizar Precio aún no está disponible en esta versión."));
-}
-
-void Tfalbaranes::Button2Click()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Añadir linea comisión aún no está disponible en esta versión."));
-}
-
-void Tfalbaranes::Button5Click()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Añadir linea transporte aún no está disponible en esta versión."));
 }
 
 }  // namespace velmora::sales

@@ -38,6 +38,7 @@ void Tfalbaranes::FormShow()
     for (db::Query* q : order)  // qseries2 opening reads the note list of its first series
         q->open();
     PageControl1->setCurrentWidget(TabSheet1);
+    btatrazabilidad->setVisible(bool(traceability));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -75,7 +76,8 @@ void Tfalbaranes::dsalbaranesStateChange()
 {
     common::stateDrivenControls(albaranes.state(), common::StateForm::A,
                                 {{btAguardar, btAcancelar},
-                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar}});
+                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar,
+                                  btatrazabilidad}});
     if (!albaranes.active())
         return;
     relinkCustomerLists(albaranes.editing());
@@ -285,10 +287,12 @@ void Tfalbaranes::btaanteriorClick()
     albaranes.next();
 }
 
-void Tfalbaranes::btafacturarClick()
+void Tfalbaranes::btatrazabilidadClick()
 {
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Facturar un albarán desde esta pantalla aún no está disponible en esta versión."));
+    if (!traceability || !albaranes.active() || albaranes.isEmpty())
+        return;
+    traceability(albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
+                 albaranes.fieldByName("id").asInteger());
 }
 
 void Tfalbaranes::btaimprimirClick()
@@ -322,6 +326,7 @@ void Tfalbaranes::connectHandlers()
     ui::onClick(btasiguiente, [this] { btasiguienteClick(); });
     ui::onClick(btafacturar, [this] { btafacturarClick(); });
     ui::onClick(btaimprimir, [this] { btaimprimirClick(); });
+    ui::onClick(btatrazabilidad, [this] { btatrazabilidadClick(); });
     ui::onClick(Button4, [this] { Button4Click(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });

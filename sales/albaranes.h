@@ -7,6 +7,7 @@
 
 #include "platform/db/Signal.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     void btasiguienteClick();
     void btafacturarClick();
     void btaimprimirClick();
+    void btatrazabilidadClick();
+
+    // Shows where the materials of a note came from; the main window supplies it, since receipts
+    // are not this screen's concern. Without it the "Trazabilidad" button is hidden.
+    std::function<void(long long idempresa, const std::string& serie, long long id)> traceability;
 
     // Header pickers.
     void comboserieCloseUp();

@@ -115,10 +115,10 @@ void Tffacturas::bindControls()
     DBGridiva->setReadOnly(true);
     DBGridiva->setDataSource(&dsqfacturasiva);
 
-    // Printing, the delivery-note selection and the line-pricing tools come with their own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{btfimportar, btfimprimir, comboimpresion, Button1,
-                                                      Button2, Button5, Edit1})
+    // Printing comes with its own work.
+    for (QWidget* w : std::initializer_list<QWidget*>{btfimprimir, comboimpresion})
         w->setEnabled(false);
+    DBGrid5->setMultiSelect(true);
     PageControl1->setCurrentWidget(tabdetalles);
 }
 
@@ -132,6 +132,10 @@ void Tffacturas::wireHandlers()
     ui::onClick(btfanterior, [this] { btfanteriorClick(); });
     ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
     ui::onClick(Button16, [this] { Button16Click(); });
+    ui::onClick(btfimportar, [this] { btfimportarClick(); });
+    ui::onClick(Button1, [this] { Button1Click(); });
+    ui::onClick(Button2, [this] { Button2Click(); });
+    ui::onClick(Button5, [this] { Button5Click(); });
 
     common::listOpensOnEntry(*comboseries);
     common::listOpensOnEntry(*comboclientes);
@@ -194,7 +198,7 @@ void Tffacturas::dsfacturasStateChange()
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente}});
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar}});
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();

@@ -29,6 +29,11 @@ public:
     void btfanteriorClick();
     void btfsiguienteClick();
     void Button16Click();
+    void btfimportarClick();
+    // The price panel beside the lines.
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
     void combodestinosCloseUp();

@@ -1,4 +1,4 @@
-// The bench binary of the master screens: its database is made (once per scale) before anything is
+// The bench binary of the master and receipt screens: its database is made (once per scale) before anything is
 // listed or timed. Screens paint offscreen when no display is set.
 #include "ArticleData.h"
 

@@ -3,6 +3,7 @@
 
 #include "app/Screens.h"
 #include "app/datos.h"
+#include "purchasing/traza_materiales.h"
 #include "sales/albaranes.h"
 #include "sales/facturas.h"
 
@@ -75,6 +76,39 @@ TEST_F(CustomerDocuments, ADeliveryNoteOpensOnItsScreenAloneWithinTheSeriesListe
     look("id=7and idempresa=2 and idcliente=5 and serie='B'");
     EXPECT_EQ(seen, (std::vector<std::string>{"ELEGIDO", ""}));
     EXPECT_EQ(sales::falbaranes, nullptr);
+}
+
+// The note screen reaches the receipts only through the main window's wiring: opened there, its
+// "Trazabilidad" button lists the weighings of the note shown; built alone, the button is hidden.
+TEST_F(CustomerDocuments, TheNoteScreenOfTheMainWindowTracesTheNoteShown)
+{
+    module.DBvelmora.execute("delete from series_numericas");
+    module.DBvelmora.execute("insert into series_numericas (ide, id, fechainicio, activo) values (2,'A','2026-01-01',1)");
+    module.DBvelmora.execute("insert into albaranes (idempresa, serie, id, idcliente, nomcliente) values (2,'A',7,5,'X')");
+    bool shown = false;
+    std::string statement;
+    QTimer::singleShot(0, [&] {
+        sales::Tfalbaranes* screen = sales::falbaranes;
+        ASSERT_NE(screen, nullptr);
+        shown = screen->btatrazabilidad->isVisible();
+        QTimer::singleShot(0, [&] {
+            if (purchasing::ftraza_materiales) {
+                statement = purchasing::ftraza_materiales->qpesadas.sqlText();
+                purchasing::ftraza_materiales->reject();
+            }
+        });
+        screen->btatrazabilidad->click();
+        screen->reject();
+    });
+    app::programScreens().at(app::Screen::Albaranes)();
+    EXPECT_TRUE(shown);
+    EXPECT_NE(statement.find("where ea.idempresa=2 and ea.idalbaran='A/7'"), std::string::npos) << statement;
+    EXPECT_EQ(purchasing::ftraza_materiales, nullptr);
+
+    common::Session alone{module.DBvelmora, module.qempresas, module.dsqempresas};
+    sales::Tfalbaranes screen(alone);
+    screen.show();
+    EXPECT_FALSE(screen.btatrazabilidad->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "LinePricing.h"
+
+#include "ArticleLookup.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/db/InputParser.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlNumber.h"
+#include "platform/db/Transaction.h"
+
+#include <stdexcept>
+
+namespace velmora::sales {
+
+namespace {
+
+struct DocumentKey {
+    long long company;
+    std::string serie;
+    long long id;
+};
+
+DocumentKey keyOf(const PricedDocument& d)
+{
+    return {d.header.fieldByName("idempresa").asInteger(), d.header.fieldByName("serie").asString(),
+            d.header.fieldByName("id").asInteger()};
+}
+
+void requireLines(const PricedDocument& d)
+{
+    if (!d.header.active() || d.header.isEmpty() || !d.lines.active())
+        throw std::runtime_error(d.kind == CostDocument::Note
+                                     ? "Guarde primero el albarán: sus líneas se escriben cuando ya está guardado."
+                                     : "Guarde primero la factura: sus líneas se escriben cuando ya está guardada.");
+}
+
+// A line being typed is saved first, as leaving its row would; the empty row the grid offers
+// below the last one is dropped.
+void settleLines(PricedDocument& d)
+{
+    if (d.lines.state() == db::DataSetState::Insert && !d.lines.modified())
+        d.lines.cancel();
+    else if (d.lines.editing())
+        d.lines.post();
+}
+
+// What the database holds now: after the panel's work, and after a failure rolled it back.
+void showStored(PricedDocument& d, const DocumentKey& k, bool toLastLine)
+{
+    if (d.lines.editing())
+        d.lines.cancel();
+    if (d.header.editing()) {
+        d.header.refreshRecord();  // keeps what is being typed into the header
+    } else {
+        d.header.refresh();
+        d.header.locate("idempresa;serie;id", {k.company, k.serie, k.id});
+    }
+    d.lines.refresh();
+    if (toLastLine)
+        d.lines.last();
+    d.vat.refresh();
+}
+
+// The panel's work as one transaction; whatever happens, the screen then shows what is stored.
+template <class Work>
+void asOneStep(PricedDocument& d, bool toLastLine, Work work)
+{
+    const DocumentKey k = keyOf(d);
+    try {
+        db::Transaction transaction(d.lines.connection());
+        work(k);
+        transaction.commit();
+    } catch (...) {
+        try {
+            showStored(d, k, toLastLine);
+        } catch (...) {
+            // The first error is the one the user needs to read.
+        }
+        throw;
+    }
+    showStored(d, k, toLastLine);
+}
+
+void setPrice(db::Query& lines, double price)
+{
+    lines.edit();
+    lines.fieldByName("precio").setFloat(price);
+    lines.post();
+}
+
+enum class CostLine { Commission, Transport };
+
+void addCostLine(PricedDocument& d, CostLine which)
+{
+    requireLines(d);
+    settleLines(d);
+    db::Connection& c = d.lines.connection();
+    const DocumentKey k = keyOf(d);
+    const bool commission = which == CostLine::Commission;
+    // The document's own company: the spreading leaves out exactly that company's cost articles.
+    const auto code = c.scalar(std::string("select ") + (commission ? "codcomision" : "codtransporte") +
+                               " from empresas where id=" + db::sqlNumber(k.company));
+    if (!code || code->find_first_not_of(' ') == std::string::npos)
+        throw std::runtime_error(std::string("La empresa del documento no tiene artículo de ") +
+                                 (commission ? "comisión" : "transporte") +
+                                 ": indíquelo en Empresas. No se ha añadido ninguna línea.");
+    const double percent = d.header.fieldByName("comision").asFloat();
+    const double transport = d.header.fieldByName("coste_transporte").asFloat();
+
+    asOneStep(d, true, [&](const DocumentKey&) {
+        double price = transport;
+        if (commission) {
+            // The base as the database keeps it now, before this line lowers it.
+            const std::string table = d.kind == CostDocument::Note ? "albaranes" : "facturas";
+            const auto base = c.scalar("select neto from " + table + " where idempresa=" + db::sqlNumber(k.company) +
+                                       " and serie=" + c.quote(k.serie) + " and id=" + db::sqlNumber(k.id));
+            price = percent / 100 * (base ? std::stod(*base) : 0.0);
+        }
+        d.lines.append();
+        d.lines.fieldByName("idarticulo").setString(*code);
+        d.filtro = *code;
+        fillFromTypedArticle(d.lines, d.qarticulos, d.qtipos_iva, d.customerExempt);
+        d.lines.fieldByName("cantidad").setFloat(-1);
+        d.lines.fieldByName("precio").setFloat(price);
+        d.lines.post();
+        spreadCosts(c, d.kind, k.company, k.serie, k.id, transport, percent);
+    });
+}
+
+}  // namespace
+
+void updatePrice(PricedDocument& d, const QString& boxText, const std::vector<int>& selectedRows)
+{
+    requireLines(d);
+    const auto price = db::InputParser::number(boxText.toStdString());
+    if (!price)
+        throw std::runtime_error("El precio \"" + boxText.toStdString() +
+                                 "\" no es un número. No se ha cambiado ninguna línea.");
+    settleLines(d);
+    if (d.lines.isEmpty())
+        return;
+    // The lines by their key, chosen before saving one re-reads anything.
+    std::vector<long long> chosen;
+    const auto take = [&] { chosen.push_back(d.lines.fieldByName("id").asInteger()); };
+    if (selectedRows.empty()) {
+        for (int row = 0; row < d.lines.recordCount(); ++row) {
+            auto line = d.lines.peek(row);
+            if (d.lines.fieldByName("cantidad").asFloat() > 0)  // not the commission and transport lines
+                take();
+        }
+    } else {
+        for (int row : selectedRows) {
+            auto line = d.lines.peek(row);
+            take();
+        }
+    }
+    asOneStep(d, false, [&](const DocumentKey&) {
+        for (long long id : chosen)
+            if (d.lines.locate("id", {id}))
+                setPrice(d.lines, *price);
+    });
+}
+
+void addCommissionLine(PricedDocument& d)
+{
+    addCostLine(d, CostLine::Commission);
+}
+
+void addTransportLine(PricedDocument& d)
+{
+    addCostLine(d, CostLine::Transport);
+}
+
+}  // namespace velmora::sales

@@ -1,0 +1,36 @@
+// The delivery-note screen: "Facturar".
+#include "albaranes.h"
+
+#include "NoteInvoicing.h"
+
+#include "platform/ui/UserDialogs.h"
+
+#include "platform/db/Field.h"
+
+namespace velmora::sales {
+
+void Tfalbaranes::btafacturarClick()
+{
+    if (!albaranes.active() || albaranes.isEmpty() || albaranes.editing())
+        return;
+    const NoteKey note{albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
+                       albaranes.fieldByName("id").asInteger()};
+    long long number = 0;
+    try {
+        number = invoiceNote(session.connection, note);
+    } catch (...) {
+        try {
+            albaranes.refreshRecord();  // invoiced or deleted by another PC meanwhile: show it so
+        } catch (...) {
+            // The first error is the one to read.
+        }
+        throw;
+    }
+    ui::UserDialogs::current().showMessage(QStringLiteral("¡¡¡ FACTURA CREADA CORRECTAMENTE CON EL NUMERO: %1/%2 ¡¡¡¡")
+                                               .arg(QString::fromStdString(note.serie))
+                                               .arg(number));
+    albaranes.refresh();
+    positionOn(note.serie, note.id);
+}
+
+}  // namespace velmora::sales
