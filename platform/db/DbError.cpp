@@ -89,8 +89,11 @@ DbError::DbError(unsigned int code, std::string message, std::string statement, 
 DbError clientError(unsigned int code, const std::string& libraryMessage, std::string statement)
 {
     const char* spanish = spanishFor(code);
-    if (!spanish)
-        return DbError(code, libraryMessage, std::move(statement));
+    if (!spanish) {
+        DbError error(code, libraryMessage, std::move(statement));
+        error.saidByServer_ = true;
+        return error;
+    }
     if (!statement.empty())
         statement = libraryMessage + "\n" + statement;
     else

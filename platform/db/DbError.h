@@ -34,6 +34,8 @@ public:
         column_ = std::move(column);
         return *this;
     }
+    // The text is the server's (or its client library's) own, not a sentence this program wrote.
+    bool saidByServer() const noexcept { return saidByServer_; }
 
 private:
     unsigned int code_;
@@ -41,6 +43,8 @@ private:
     std::string statement_;
     DbErrorKind kind_;
     std::string column_;
+    bool saidByServer_ = false;
+    friend DbError clientError(unsigned int, const std::string&, std::string);
 };
 
 // An error of the client library or of logging in, with a Spanish sentence that says what to do

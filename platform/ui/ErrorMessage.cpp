@@ -58,7 +58,7 @@ ErrorMessage errorMessage(const std::exception& error, const std::function<QStri
     if (!db)
         return {QString::fromUtf8(error.what()), {}};
     const QString statement = QString::fromStdString(db->statement());
-    if (!db->column().empty()) {
+    if (!db->column().empty() && (db->code() == 0 || db->saidByServer())) {
         QString title = titleOf ? titleOf(db->column()) : QString();
         if (title.isEmpty())
             title = QString::fromStdString(db->column());
@@ -73,7 +73,8 @@ ErrorMessage errorMessage(const std::exception& error, const std::function<QStri
         return {numbered(QStringLiteral("No se ha guardado el registro. ") + refusedValue(db->code(), quoted(title)), *db),
                 joined(serverWords(*db), statement)};
     }
-    switch (db->code()) {
+    // A sentence of the program's own (a screen's "Ya existe la factura A/15") is shown as written.
+    switch (db->saidByServer() ? db->code() : 0) {
     case 1062:
         return {numbered(QStringLiteral("No se ha guardado el registro: ya existe otro con el mismo código o "
                                         "número. Cámbielo y vuelva a guardar."), *db),
