@@ -68,7 +68,7 @@ const char* spanishFor(unsigned int code)
         return "El servidor de base de datos no acepta este usuario con esta contraseña. Revise "
                "VELMORA_DB_USER y VELMORA_DB_PASSWORD.";
     case 1049:
-        return "La base de datos indicada no existe en el servidor. Revise VELMORA_DB_NAME o créela con los "
+        return "La base de datos %s no existe en el servidor. Revise VELMORA_DB_NAME o créela con los "
                "scripts de schema/.";
     default:
         return nullptr;
@@ -94,12 +94,20 @@ DbError clientError(unsigned int code, const std::string& libraryMessage, std::s
         error.saidByServer_ = true;
         return error;
     }
+    std::string sentence = spanish;
+    if (const std::size_t at = sentence.find("%s"); at != std::string::npos) {
+        // The name the library quotes ("Unknown database 'x'"), so the user sees which one.
+        const std::size_t open = libraryMessage.find('\'');
+        const std::size_t close = open == std::string::npos ? open : libraryMessage.find('\'', open + 1);
+        sentence.replace(at, 2, close == std::string::npos ? std::string("indicada")
+                                                           : "«" + libraryMessage.substr(open + 1, close - open - 1) + "»");
+    }
     if (!statement.empty())
         statement = libraryMessage + "\n" + statement;
     else
         statement = libraryMessage;
     const bool unreachable = code == 2002 || code == 2003 || code == 2005 || code == 2006 || code == 2013;
-    return DbError(code, spanish, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
+    return DbError(code, sentence, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
 }
 
 DbError internalError(const std::string& query, std::string text, const std::string& statement)
