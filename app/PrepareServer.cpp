@@ -46,7 +46,7 @@ QString optionOr(CommandContext& c, const QString& name, const QString& fallback
 
 QString programPrivileges()
 {
-    return QStringLiteral("SELECT, INSERT, UPDATE, DELETE, EXECUTE");
+    return QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
 }
 
 QStringList prepareServer(const ServerPreparation& p)

@@ -60,7 +60,8 @@ std::optional<SavedConnection> ConnectionStore::load() const
                             "o en un servidor (tipo=%2)")
                  .arg(settingsFile(), kind));
     c.kind = kind == thisPc ? SavedConnection::Kind::ThisPc : SavedConnection::Kind::Server;
-    c.hosts = file.value(hostsKey).toString().trimmed();
+    // Typed by hand without quotes, a list of hosts reads as a list.
+    c.hosts = file.value(hostsKey).toStringList().join(QStringLiteral(", ")).trimmed();
     bool ok = true;
     const QString port = file.value(portKey, QStringLiteral("3306")).toString();
     c.port = port.toUInt(&ok);
