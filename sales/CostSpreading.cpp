@@ -1,6 +1,8 @@
 #include "CostSpreading.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
 #include "platform/db/Transaction.h"
 
@@ -14,8 +16,8 @@ void spreadCosts(db::Connection& c, CostDocument document, long long company, co
     const bool note = document == CostDocument::Note;
     const std::string table = note ? "albaranes_detalles" : "facturas_detalles";
     const std::string E = db::sqlNumber(company);
-    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) + (note ? " and idalbaran=" : " and idfactura=") +
-                              db::sqlNumber(number);
+    const std::string lines = " idempresa=" + E + " and serie=" + c.quote(serie) +
+                              (note ? " and idalbaran=" : " and idfactura=") + db::sqlNumber(number);
     // Null-safe: a company with no commission or transport article must not stop every line
     // from getting its costs.
     const std::string notCostLines = " and idarticulo is not null"
@@ -33,6 +35,29 @@ void spreadCosts(db::Connection& c, CostDocument document, long long company, co
     c.execute("update " + table + " set coste_comision=total*" + db::sqlNumber(commissionPercent / 100) + " where" +
               lines + notCostLines);
     transaction.commit();
+}
+
+void postEditedNote(db::Query& albaranes)
+{
+    bool posted = false;
+    try {
+        db::Transaction transaction(albaranes.connection());
+        albaranes.post();
+        posted = true;
+        spreadNoteCosts(albaranes.connection(), albaranes.fieldByName("idempresa").asInteger(),
+                        albaranes.fieldByName("serie").asString(), albaranes.fieldByName("id").asInteger(),
+                        albaranes.fieldByName("coste_transporte").asFloat(), albaranes.fieldByName("comision").asFloat());
+        transaction.commit();
+    } catch (...) {
+        if (posted) {
+            try {
+                albaranes.refresh();  // the record shows what was posted; the database no longer holds it
+            } catch (...) {
+                // The first error is the one to read.
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace velmora::sales

@@ -4,7 +4,8 @@
 
 namespace velmora::db {
 class Connection;
-}
+class Query;
+}  // namespace velmora::db
 
 namespace velmora::sales {
 
@@ -25,5 +26,9 @@ inline void spreadNoteCosts(db::Connection& connection, long long company, const
 {
     spreadCosts(connection, CostDocument::Note, company, serie, note, transportCost, commissionPercent);
 }
+
+// Saves the delivery note being edited and spreads its costs (as saved, under its key as saved) as
+// one transaction. When the spreading fails the save is undone too and the note is read again.
+void postEditedNote(db::Query& albaranes);
 
 }  // namespace velmora::sales

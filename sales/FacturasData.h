@@ -44,6 +44,17 @@ struct FacturasData {
     db::Query qalbaranes2detalle;
     db::Query qaux;
 
+    // "Listado": totals per customer, the invoices with their VAT rows for the workbook, and the
+    // customer and destination choices.
+    db::Query facturasacumuladas{session.connection, "facturasacumuladas"};
+    db::DataSource dsfacturasacumuladas{&facturasacumuladas};
+    db::Query qfacturasclientes{session.connection, "qfacturasclientes"};
+    db::DataSource dsqfacturasclientes{&qfacturasclientes};
+    db::Query listaclientes{session.connection, "listaclientes"};
+    db::DataSource dslistaclientes{&listaclientes};
+    db::Query listadestinos{session.connection, "listadestinos"};
+    db::DataSource dslistadestinos{&listadestinos};
+
 };
 
 }  // namespace velmora::sales

@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::sales {
 
@@ -155,6 +156,13 @@ void updatePrice(PricedDocument& d, const QString& boxText, const std::vector<in
             take();
         }
     }
+    // Each line is computed as it is saved; the totals and lists are read once at the end instead
+    // of after every line (an invoice re-reads its whole list after a line).
+    struct QuietAfterPost {
+        db::Query& lines;
+        db::Query::Hook saved;
+        ~QuietAfterPost() { lines.afterPost = std::move(saved); }
+    } quiet{d.lines, std::exchange(d.lines.afterPost, {})};
     asOneStep(d, false, [&](const DocumentKey&) {
         for (long long id : chosen)
             if (d.lines.locate("id", {id}))

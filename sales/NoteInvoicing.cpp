@@ -165,9 +165,10 @@ void addNoteToInvoice(db::Connection& c, const NoteKey& n, long long invoice)
         refuseIfInvoiced(n, note);
 
         const std::string E = db::sqlNumber(n.company), S = c.quote(n.serie), F = db::sqlNumber(invoice);
-        const std::string observaciones =
-            c.scalar("select coalesce(observaciones,'') from facturas" + invoiceRow(c, n, invoice)).value_or("") + " " +
-            note.observaciones;
+        std::string observaciones =
+            c.scalar("select coalesce(observaciones,'') from facturas" + invoiceRow(c, n, invoice)).value_or("");
+        if (!note.observaciones.empty())  // a note without any adds no lone blank
+            observaciones += " " + note.observaciones;
         if (characters(observaciones) > observationsWidth)
             refuse("Las observaciones del albarán " + noteName(n) + " no caben en las de la factura (" +
                    std::to_string(observationsWidth) + " caracteres como máximo): acórtelas y vuelva a añadirlo. "

@@ -25,7 +25,7 @@ struct NoteKey {
 long long invoiceNote(db::Connection& connection, const NoteKey& note);
 
 // The dialog's add: the note (of the invoice's company and series, not invoiced yet) goes into the
-// stored invoice `invoice`: its observations are appended to the invoice's after a blank, it gets a
+// stored invoice `invoice`: its observations (if any) are appended to the invoice's after a blank, it gets a
 // heading line and copies of its lines, and it is marked as invoiced by it. One transaction; the
 // counter is not touched.
 void addNoteToInvoice(db::Connection& connection, const NoteKey& note, long long invoice);

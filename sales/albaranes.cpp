@@ -182,7 +182,6 @@ void Tfalbaranes::btAguardarClick()
 {
     if (!albaranes.editing())
         return;
-    const long long empresa = albaranes.fieldByName("idempresa").asInteger();
     const bool insertando = albaranes.state() == db::DataSetState::Insert;
 
     if (!qcuentas.isEmpty())
@@ -193,14 +192,11 @@ void Tfalbaranes::btAguardarClick()
     if (insertando)
         postNewNote(albaranes, proposedNumber_);
     else
-        albaranes.post();
+        postEditedNote(albaranes);
     proposedNumber_.reset();
 
     const std::string serie = albaranes.fieldByName("serie").asString();
     const long long id = albaranes.fieldByName("id").asInteger();
-    if (!insertando)
-        spreadNoteCosts(session.connection, empresa, serie, id, albaranes.fieldByName("coste_transporte").asFloat(),
-                        albaranes.fieldByName("comision").asFloat());
 
     albaranesdetalle.open();
     albaranesdetalle.refresh();
@@ -293,12 +289,6 @@ void Tfalbaranes::btatrazabilidadClick()
         return;
     traceability(albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
                  albaranes.fieldByName("id").asInteger());
-}
-
-void Tfalbaranes::btaimprimirClick()
-{
-    ui::UserDialogs::current().showMessage(
-        QStringLiteral("Imprimir albaranes aún no está disponible en esta versión."));
 }
 
 // ---- keys ----------------------------------------------------------------------------------------

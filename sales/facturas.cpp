@@ -28,6 +28,7 @@ Tffacturas::Tffacturas(common::Session session, QWidget* parent) : FacturasData(
     setupUi(this);
     bindControls();
     wireHandlers();
+    setUpListing();
     paneldatos->setEnabled(false);
     dsfacturasStateChange();
     setWindowState(Qt::WindowMaximized);
@@ -115,9 +116,6 @@ void Tffacturas::bindControls()
     DBGridiva->setReadOnly(true);
     DBGridiva->setDataSource(&dsqfacturasiva);
 
-    // Printing comes with its own work.
-    for (QWidget* w : std::initializer_list<QWidget*>{btfimprimir, comboimpresion})
-        w->setEnabled(false);
     DBGrid5->setMultiSelect(true);
     PageControl1->setCurrentWidget(tabdetalles);
 }
@@ -132,6 +130,7 @@ void Tffacturas::wireHandlers()
     ui::onClick(btfanterior, [this] { btfanteriorClick(); });
     ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
     ui::onClick(Button16, [this] { Button16Click(); });
+    ui::onClick(btfimprimir, [this] { btfimprimirClick(); });
     ui::onClick(btfimportar, [this] { btfimportarClick(); });
     ui::onClick(Button1, [this] { Button1Click(); });
     ui::onClick(Button2, [this] { Button2Click(); });
@@ -198,7 +197,8 @@ void Tffacturas::dsfacturasStateChange()
     const db::DataSetState state = facturas.state();
     common::stateDrivenControls(state, common::StateForm::A,
                                 {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar}});
+                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar,
+                                  btfimprimir}});
     if (state == db::DataSetState::Inactive)
         return;
     qdestinos.close();

@@ -11,6 +11,8 @@
 
 namespace velmora::sales {
 
+struct InvoiceSelection;
+
 // "Facturas": one invoice at a time on "Detalles" (header, lines, VAT rows and the totals the
 // database keeps), the invoices of every company in the list's order. The delivery-note selection
 // reaches its data sets through the unit variable.
@@ -28,6 +30,16 @@ public:
     void btfcancelarClick();
     void btfanteriorClick();
     void btfsiguienteClick();
+    void btfimprimirClick();
+
+    // "Listado".
+    void tablistadoShow();
+    void btfiltrarClick();
+    void Button7Click();
+    void Button8Click();
+    void btacumuladosClick();
+    void Button3Click();
+    void Button9Click();
     void Button16Click();
     void btfimportarClick();
     // The price panel beside the lines.
@@ -47,6 +59,8 @@ protected:
 
 private:
     void bindControls();
+    void setUpListing();
+    InvoiceSelection listingSelection() const;
     void wireHandlers();
 
     void dsfacturasDataChange();

@@ -9,25 +9,33 @@
 
 #include "platform/db/Field.h"
 
+#include <QStyle>
+
 namespace velmora::sales {
 
 namespace {
 
 const QString money = QStringLiteral("#0.00");
 
+// Widths of their own: a grid that first shows no rows would fit its columns to the titles alone.
 std::vector<ui::GridColumn> noteColumns(const QString& serieTitle, const QString& invoiceTitle)
 {
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto column = [](const char* field, const QString& title, const QString& format, Qt::Alignment a, int width) {
+        ui::GridColumn c{field, title, format, a};
+        c.width = width;
+        return c;
+    };
     return {
-        {"serie", serieTitle},
-        {"id", QStringLiteral("Nº"), {}, right},
-        {"fecha", QStringLiteral("Fecha"), QStringLiteral("dd/mm/yy")},
-        {"idcliente", QStringLiteral("Cl."), {}, right},
-        {"nif", QStringLiteral("N.I.F.")},
-        {"nomcliente", QStringLiteral("Cliente")},
-        {"nomdestino", QStringLiteral("Destino")},
-        {"total", QStringLiteral("Total"), money, right},
-        {"idfactura", invoiceTitle, {}, right},
+        column("serie", serieTitle, {}, left, 45),
+        column("id", QStringLiteral("Nº"), {}, right, 55),
+        column("fecha", QStringLiteral("Fecha"), QStringLiteral("dd/mm/yy"), left, 70),
+        column("idcliente", QStringLiteral("Cl."), {}, right, 45),
+        column("nif", QStringLiteral("N.I.F."), {}, left, 90),
+        column("nomcliente", QStringLiteral("Cliente"), {}, left, 220),
+        column("nomdestino", QStringLiteral("Destino"), {}, left, 170),
+        column("total", QStringLiteral("Total"), money, right, 80),
+        column("idfactura", invoiceTitle, {}, right, 75),
     };
 }
 
@@ -49,6 +57,9 @@ Tfseleccionaralbaranes::Tfseleccionaralbaranes(Tffacturas& invoices, QWidget* pa
     DBGrid2->setColumns(noteColumns(QStringLiteral("Serie"), QStringLiteral("Nº Factura")));
     DBGrid2->setReadOnly(true);
     DBGrid2->setDataSource(&invoices_.dsqalbaranes2);
+    // The buttons have no captions: arrows say which way each moves a note.
+    btALnuevo->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Button1->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     ui::onClick(btALnuevo, [this] { btALnuevoClick(); });
     ui::onClick(Button1, [this] { Button1Click(); });
 }

@@ -36,6 +36,43 @@ QString allText(const LaidOutDocument& doc)
     return out.join(u'\n');
 }
 
+namespace {
+
+QString at(QPointF p)
+{
+    return QString::asprintf("%.2f %.2f", p.x(), p.y());
+}
+
+QString at(const QRectF& r)
+{
+    return QString::asprintf("%.2f %.2f %.2f %.2f", r.x(), r.y(), r.width(), r.height());
+}
+
+}  // namespace
+
+QString pageListing(const LaidOutPage& page)
+{
+    QStringList out;
+    for (const DrawCommand& c : page.commands) {
+        if (const auto* t = std::get_if<TextCommand>(&c)) {
+            for (const TextLine& l : t->lines)
+                out << QStringLiteral("text %1 %2 %3px%4 %5 | %6")
+                           .arg(at(l.origin), t->font.family())
+                           .arg(t->font.pixelSize())
+                           .arg(t->font.bold() ? QStringLiteral(" bold") : QString(), t->color.name(), l.text);
+        } else if (const auto* l = std::get_if<LineCommand>(&c)) {
+            out << QStringLiteral("line %1 %2 width %3 %4").arg(at(l->line.p1()), at(l->line.p2())).arg(l->pen.widthF()).arg(l->pen.color().name());
+        } else if (const auto* f = std::get_if<FillCommand>(&c)) {
+            out << QStringLiteral("fill %1 %2").arg(at(f->rect), f->color.name());
+        } else if (const auto* s = std::get_if<ShapeCommand>(&c)) {
+            out << QStringLiteral("shape %1 %2").arg(at(s->rect)).arg(int(s->kind));
+        } else if (const auto* i = std::get_if<ImageCommand>(&c)) {
+            out << QStringLiteral("image %1").arg(at(i->rect));
+        }
+    }
+    return out.join(u'\n') + u'\n';
+}
+
 QByteArray run(const QString& program, const QStringList& args)
 {
     QProcess p;

@@ -22,6 +22,10 @@ std::unique_ptr<MemoryDataSet> dataSet(const QString& name, const QStringList& f
 // Every text line of every page, joined with newlines.
 QString allText(const LaidOutDocument& doc);
 
+// A page as a readable listing: every text line with its baseline, every rule, fill, shape and
+// picture with its place, in drawing order; one line each.
+QString pageListing(const LaidOutPage& page);
+
 // Runs a program and returns its standard output; empty on failure.
 QByteArray run(const QString& program, const QStringList& args);
 

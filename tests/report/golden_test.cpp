@@ -248,41 +248,6 @@ TEST_F(ShippedTemplates, LongDescriptionsAndObservationsPrintWhole)
     EXPECT_GT(heading[0].yMin, notesLast->yMax + 3) << "the lines' heading row comes below the observations";
 }
 
-QString at(QPointF p)
-{
-    return QString::asprintf("%.2f %.2f", p.x(), p.y());
-}
-
-QString at(const QRectF& r)
-{
-    return QString::asprintf("%.2f %.2f %.2f %.2f", r.x(), r.y(), r.width(), r.height());
-}
-
-// A page as a readable listing: every text line with its baseline, every rule, fill, shape and
-// picture with its place, in drawing order.
-QString listing(const LaidOutPage& page)
-{
-    QStringList out;
-    for (const DrawCommand& c : page.commands) {
-        if (const auto* t = std::get_if<TextCommand>(&c)) {
-            for (const TextLine& l : t->lines)
-                out << QStringLiteral("text %1 %2 %3px%4 %5 | %6")
-                           .arg(at(l.origin), t->font.family())
-                           .arg(t->font.pixelSize())
-                           .arg(t->font.bold() ? QStringLiteral(" bold") : QString(), t->color.name(), l.text);
-        } else if (const auto* l = std::get_if<LineCommand>(&c)) {
-            out << QStringLiteral("line %1 %2 width %3 %4").arg(at(l->line.p1()), at(l->line.p2())).arg(l->pen.widthF()).arg(l->pen.color().name());
-        } else if (const auto* f = std::get_if<FillCommand>(&c)) {
-            out << QStringLiteral("fill %1 %2").arg(at(f->rect), f->color.name());
-        } else if (const auto* s = std::get_if<ShapeCommand>(&c)) {
-            out << QStringLiteral("shape %1 %2").arg(at(s->rect)).arg(int(s->kind));
-        } else if (const auto* i = std::get_if<ImageCommand>(&c)) {
-            out << QStringLiteral("image %1").arg(at(i->rect));
-        }
-    }
-    return out.join(u'\n') + u'\n';
-}
-
 // The first page as people see it: its listing must match exactly; the picture of it may differ only
 // by a few anti-aliased pixels. VELMORA_UPDATE_GOLDEN=1 rewrites the checked-in listings and images.
 TEST_F(ShippedTemplates, FirstPagesLookAsCheckedIn)
@@ -304,11 +269,11 @@ TEST_F(ShippedTemplates, FirstPagesLookAsCheckedIn)
             QDir().mkpath(QFileInfo(golden).path());
             ASSERT_TRUE(image.save(golden));
             ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            text.write(listing(page).toUtf8());
+            text.write(pageListing(page).toUtf8());
             continue;
         }
         ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << text.fileName().toStdString();
-        EXPECT_EQ(listing(page).toStdString(), QString::fromUtf8(text.readAll()).toStdString()) << text.fileName().toStdString();
+        EXPECT_EQ(pageListing(page).toStdString(), QString::fromUtf8(text.readAll()).toStdString()) << text.fileName().toStdString();
 
         QImage expected(golden);
         ASSERT_FALSE(expected.isNull()) << golden.toStdString();

@@ -100,6 +100,24 @@ TEST_F(NotePanelTest, SavingAnEditedNoteSpreadsItsCostsAlsoWhenTheCompanyHasNoCo
     EXPECT_EQ(lines().size(), 3u);
 }
 
+TEST_F(NotePanelTest, ASpreadingTheServerRefusesUndoesTheSaveItBelongsTo)
+{
+    c.execute("drop trigger if exists test_fails_on_spread");
+    c.execute("create trigger test_fails_on_spread before update on albaranes_detalles for each row"
+              " begin if not new.coste_comision <=> old.coste_comision then"
+              " signal sqlstate '45000' set message_text='reparto rechazado'; end if; end");
+    Tfalbaranes screen(session);
+    openOnNote10(screen);
+    screen.btAmodificar->click();
+    retype(*screen.comision, "5");
+    screen.btAguardar->click();
+    c.execute("drop trigger test_fails_on_spread");
+    EXPECT_NE(errors().find("reparto rechazado"), std::string::npos) << errors();
+    EXPECT_EQ(value("select comision from albaranes where serie='A' and id=10"), "0");
+    EXPECT_EQ(screen.albaranes.state(), db::DataSetState::Browse);
+    EXPECT_EQ(screen.albaranes.fieldByName("comision").asFloat(), 0);  // the screen shows what is stored
+}
+
 TEST_F(NotePanelTest, ActualizarPrecioSetsTheTypedPriceOnPositiveLinesOrOnTheSelectedOnes)
 {
     c.execute("insert into albaranes_detalles (idempresa,serie,idalbaran,idarticulo,cantidad,precio,base,total)"
@@ -145,6 +163,20 @@ TEST_F(NotePanelTest, ActualizarPrecioSetsTheTypedPriceOnPositiveLinesOrOnTheSel
     screen.Edit1->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.Edit1->text(), "");
+}
+
+TEST_F(NotePanelTest, ANoteBeingEnteredHasNoLinesForThePanelToChange)
+{
+    Tfalbaranes screen(session);
+    openOnNote10(screen);
+    screen.btAnuevo->click();
+    for (QPushButton* button : {screen.Button1, screen.Button2, screen.Button5}) {
+        dialogs.errors.clear();
+        button->click();
+        EXPECT_NE(errors().find("Guarde primero el albarán"), std::string::npos) << errors();
+    }
+    EXPECT_EQ(screen.albaranes.state(), db::DataSetState::Insert);  // what was typed stays
+    EXPECT_EQ(value("select count(*) from albaranes_detalles"), "3");
 }
 
 TEST_F(NotePanelTest, FacturarConfirmsTheNumberAndTheNoteCannotBeInvoicedAgain)
