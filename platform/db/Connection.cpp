@@ -107,6 +107,11 @@ void Connection::open()
     // that cannot say them in Spanish still works and says them in its own.
     constexpr std::string_view spanish = "set session lc_messages='es_ES'";
     mysql_real_query(mysql_, spanish.data(), spanish.size());
+    // On a cluster node, a read waits until the node has applied what other nodes committed before
+    // it, so a PC sees the note another PC has just saved. Elsewhere it does nothing, or the server
+    // does not know it.
+    constexpr std::string_view causal = "set session wsrep_sync_wait=1";
+    mysql_real_query(mysql_, causal.data(), causal.size());
 }
 
 void Connection::fail(std::string_view sql) const
