@@ -8,6 +8,7 @@ class QApplication;
 
 namespace velmora::app {
 
+class ConnectionStore;
 class Tdm;
 class Tfprincipal;
 
@@ -35,7 +36,13 @@ private:
 // window is then never shown.
 std::unique_ptr<Session> startUp(QApplication& app, const db::ConnectionSettings& settings);
 
-// The program: start-up with the environment's connection settings, then the event loop.
+// Start-up without connection variables: the connection saved in `store` (the private server
+// started first when it is the one), or, on a first start or when that cannot connect, the
+// dialog "Conexión con la base de datos" until it connects or the user cancels (nothing then).
+std::unique_ptr<Session> startUpSaved(QApplication& app, const ConnectionStore& store);
+
+// The program: start-up with the environment's connection settings when any is set, else with
+// the saved ones; then the event loop.
 // Answers the program's exit status, non-zero when it could not start.
 int run(QApplication& app);
 

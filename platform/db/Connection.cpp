@@ -61,11 +61,13 @@ Connection::~Connection()
         mysql_close(old);
 }
 
-void Connection::open()
+st_mysql* Connection::connectTo(const std::string& host) const
 {
     st_mysql* mysql = mysql_init(nullptr);
     if (!mysql)
         throw DbError(0, "No hay memoria para abrir la conexión con la base de datos");
+    // "localhost" means the socket to this client library.
+    const bool overTcp = settings_.socket.empty() && host != "localhost";
     try {
         setOption(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4", "utf8mb4");
         // Every wait is bounded, so a frozen server or a cut network ends in a message, not a frozen
@@ -76,18 +78,53 @@ void Connection::open()
         setOption(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout, "del tiempo de conexión");
         setOption(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout, "del tiempo de lectura");
         setOption(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout, "del tiempo de escritura");
+        if (overTcp) {
+            // This client library then encrypts whenever the server offers TLS and goes on in
+            // clear when it does not; whether that is acceptable is checked once connected.
+            const my_bool yes = 1;
+            setOption(mysql, MYSQL_OPT_SSL_ENFORCE, &yes, "de cifrado");
+        }
     } catch (...) {
         mysql_close(mysql);
         throw;
     }
     const char* socket = settings_.socket.empty() ? nullptr : settings_.socket.c_str();
-    if (!mysql_real_connect(mysql, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(),
+    if (!mysql_real_connect(mysql, host.c_str(), settings_.user.c_str(), settings_.password.c_str(),
                             settings_.database.empty() ? nullptr : settings_.database.c_str(), settings_.port,
                             socket, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         const unsigned int code = mysql_errno(mysql);
         DbError error = clientError(code, mysql_error(mysql), {});
         mysql_close(mysql);
         throw error;
+    }
+    if (overTcp && settings_.requireEncryption && !ConnectionSettings::isLocal(host) && !mysql_get_ssl_cipher(mysql)) {
+        mysql_close(mysql);
+        throw DbError(0, "El servidor de base de datos " + host +
+                             " no admite conexiones cifradas y la configuración exige cifrar la conexión con un "
+                             "servidor remoto: no se ha conectado. Active TLS en el servidor o, si la red es de "
+                             "confianza, quite la exigencia de cifrado en «Conexión con la base de datos».");
+    }
+    return mysql;
+}
+
+bool Connection::encrypted() const
+{
+    return mysql_ && mysql_get_ssl_cipher(mysql_);
+}
+
+void Connection::open()
+{
+    // Several hosts: the first that answers. A refusal (bad password, no such database) is the
+    // same on every one, so it ends the search at once.
+    st_mysql* mysql = nullptr;
+    const std::vector<std::string> hosts = settings_.hosts();
+    for (std::size_t i = 0; !mysql; ++i) {
+        try {
+            mysql = connectTo(hosts[i]);
+        } catch (const DbError& e) {
+            if (i + 1 == hosts.size() || e.kind() != DbErrorKind::Unreachable)
+                throw;
+        }
     }
     if (mysql_)
         retired_.push_back(mysql_);  // results read from it may still be open: closed with the connection

@@ -55,12 +55,15 @@ public:
 
     // Whether a Transaction guard is open on this connection.
     bool inTransaction() const { return transactionDepth_ > 0; }
+    // Whether what travels to and from the server is encrypted (TLS).
+    bool encrypted() const;
     // Counts the times the connection was opened again after being lost.
     unsigned int generation() const { return generation_; }
 
 private:
     friend class Transaction;
     void open();
+    st_mysql* connectTo(const std::string& host) const;
     [[noreturn]] void fail(std::string_view sql) const;
     // After a failed call: opens the connection again if it was lost and answers when `sql` may simply
     // run again; throws otherwise.

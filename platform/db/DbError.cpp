@@ -18,14 +18,16 @@ const char* spanishFor(unsigned int code)
     switch (code) {
     case 2002:
         return "No se puede conectar con el servidor de base de datos: no está en marcha, o no está en la "
-               "dirección indicada. Compruebe que el servidor funciona y revise VELMORA_DB_SOCKET (o "
-               "VELMORA_DB_HOST y VELMORA_DB_PORT).";
+               "dirección indicada. Compruebe que el servidor funciona y revise el servidor de la conexión "
+               "(en «Conexión con la base de datos», o VELMORA_DB_SOCKET, VELMORA_DB_HOST y VELMORA_DB_PORT).";
     case 2003:
         return "No se puede conectar con el servidor de base de datos: no está en marcha, o el equipo o el "
-               "puerto no son los correctos. Compruebe que el servidor funciona y revise VELMORA_DB_HOST y "
-               "VELMORA_DB_PORT.";
+               "puerto no son los correctos. Compruebe que el servidor funciona, que su cortafuegos deja pasar "
+               "el puerto, y revise el servidor y el puerto de la conexión (en «Conexión con la base de "
+               "datos», o VELMORA_DB_HOST y VELMORA_DB_PORT).";
     case 2005:
-        return "No se encuentra el equipo del servidor de base de datos. Revise VELMORA_DB_HOST.";
+        return "No se encuentra el equipo del servidor de base de datos. Revise su nombre (en «Conexión con la "
+               "base de datos», o VELMORA_DB_HOST).";
     case 2006:
         return "Se ha perdido la conexión con el servidor de base de datos (se ha reiniciado o se ha cortado "
                "la red). Compruebe que el servidor está en marcha y vuelva a intentarlo.";
@@ -34,11 +36,11 @@ const char* spanishFor(unsigned int code)
                "reiniciado, no contesta o se ha cortado la red). Compruebe que el servidor está en marcha y "
                "vuelva a intentarlo.";
     case 1045:
-        return "El servidor de base de datos no acepta este usuario con esta contraseña. Revise "
-               "VELMORA_DB_USER y VELMORA_DB_PASSWORD.";
+        return "El servidor de base de datos no acepta este usuario con esta contraseña. Revíselos (en "
+               "«Conexión con la base de datos», o VELMORA_DB_USER y VELMORA_DB_PASSWORD).";
     case 1049:
-        return "La base de datos indicada no existe en el servidor. Revise VELMORA_DB_NAME o créela con los "
-               "scripts de schema/.";
+        return "La base de datos indicada no existe en el servidor. Revise su nombre (en «Conexión con la base "
+               "de datos», o VELMORA_DB_NAME) o créela con velmora --preparar-servidor.";
     default:
         return nullptr;
     }

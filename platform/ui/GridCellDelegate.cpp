@@ -158,6 +158,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.backgroundBrush = QBrush(*cell.background);
         opt.state &= ~QStyle::State_Selected;
         opt.palette.setColor(QPalette::Base, *cell.background);
+        // The style's text colour may be light (a dark style): keep the text readable on the row's colour.
+        opt.palette.setColor(QPalette::Text, cell.background->lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white));
     }
     QStyledItemDelegate::paint(painter, opt, index);
 }

@@ -1,5 +1,6 @@
 #include "CompanyTable.h"
 #include "RecordingDialogs.h"
+#include "ScopedEnvironment.h"
 #include "TestDatabase.h"
 
 #include "app/Startup.h"
@@ -12,36 +13,12 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 
 using namespace velmora::app;
 using namespace velmora::test;
 
 namespace {
-
-// Sets environment variables for one test and puts the previous values back.
-class Environment {
-public:
-    void set(const char* name, const std::string& value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 bool anyWindowVisible()
 {
@@ -54,7 +31,7 @@ bool anyWindowVisible()
 TEST(StartUp, WithoutAServerItSaysWhyAndEndsWithoutAWindow)
 {
     RecordingDialogs dialogs;
-    Environment env;
+    ScopedEnvironment env;
     env.set("VELMORA_DB_HOST", "localhost");
     env.set("VELMORA_DB_SOCKET", "/nonexistent/velmora.sock");
     env.set("VELMORA_DB_PORT", "1");

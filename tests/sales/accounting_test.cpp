@@ -280,6 +280,19 @@ TEST_F(Accounting, CommandLineWritesTheSameFilesForOneCompany)
             << r.args.join(u' ').toStdString();
     }
 
+    // A database that cannot be reached: exit 1, the reason told, no file.
+    QTemporaryDir empty;
+    QProcess unreachable;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_DB_NAME"), QStringLiteral("no_existe_esta_base"));
+    unreachable.setProcessEnvironment(env);
+    unreachable.start(QStringLiteral(VELMORA_PROGRAM), {"--contabilidad", "--empresa", "1", "--desde", "01/03/2021",
+                                                        "--hasta", "31/03/2021", "--carpeta", empty.path()});
+    ASSERT_TRUE(unreachable.waitForFinished(60000));
+    EXPECT_EQ(unreachable.exitCode(), 1);
+    EXPECT_FALSE(unreachable.readAllStandardError().isEmpty());
+    EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
     QProcess help;
     help.start(QStringLiteral(VELMORA_PROGRAM), {"--help"});
     ASSERT_TRUE(help.waitForFinished(60000));

@@ -140,6 +140,10 @@ TEST_F(Listing, CustomerByTaxIdAndDestinationByName)
     choose(s.combolistcliente, QStringLiteral("Hortalizas Uno Sur"));
     s.btfiltrar->click();
     EXPECT_EQ(keys(s.facturas), QStringList({"1:B/1", "1:A/2", "1:A/1"})) << "every invoice with that tax id";
+    // Showing the page again keeps the choice.
+    s.PageControl1->setCurrentWidget(s.tabdetalles);
+    s.PageControl1->setCurrentWidget(s.tablistado);
+    EXPECT_EQ(keys(s.facturas), QStringList({"1:B/1", "1:A/2", "1:A/1"}));
     choose(s.combolistdestinos, QStringLiteral("Muelle O'Brien"));
     s.btfiltrar->click();
     EXPECT_EQ(keys(s.facturas), QStringList({"1:A/2"}));
@@ -187,6 +191,19 @@ TEST_F(Listing, RowsColouredByPaymentAndSortedByTitle)
     EXPECT_EQ(colourAt(0), QColor(255, 170, 170)) << "cobrado empty: pending";
     EXPECT_EQ(colourAt(1), QColor(170, 251, 199));
     EXPECT_EQ(colourAt(3), QColor(255, 170, 170));
+    // The text on a coloured row is dark, whatever the style's text colour.
+    s.DBGrid6->setPalette([&] {
+        QPalette p = s.DBGrid6->palette();
+        p.setColor(QPalette::Text, Qt::white);
+        return p;
+    }());
+    const QImage light = s.DBGrid6->viewport()->grab().toImage();
+    const QRect name = s.DBGrid6->visualRect(s.DBGrid6->model()->index(1, 5));
+    int dark = 0;
+    for (int x = name.left(); x < name.right(); ++x)
+        for (int y = name.top(); y < name.bottom(); ++y)
+            dark += light.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 10);
 
     s.facturas.last();
     s.DBGrid6->onTitleClick(7);  // "Total": the first click reverses the list's ascending start

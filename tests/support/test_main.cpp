@@ -19,7 +19,11 @@ int main(int argc, char** argv)
     const char* name = std::getenv("VELMORA_TEST_NAME");
     const std::string base = name ? name : std::filesystem::path(argv[0]).filename().string();
     try {
-        velmora::test::TestDatabase::create("velmora_t_" + base);
+        // A database made by someone else (a prepared server's): the tests run on it as it is.
+        if (const char* prepared = std::getenv("VELMORA_TEST_PREPARED_DATABASE"))
+            setenv("VELMORA_DB_NAME", prepared, 1);
+        else
+            velmora::test::TestDatabase::create("velmora_t_" + base);
     } catch (const std::exception& e) {
         std::cerr << "test database: " << e.what() << '\n';
         return 2;
