@@ -234,8 +234,8 @@ QString CommandLine::helpText() const
     }
     text += QStringLiteral(
         "\nLa conexión con la base de datos es la guardada en el programa; las variables de entorno\n"
-        "VELMORA_DB_HOST, VELMORA_DB_PORT, VELMORA_DB_SOCKET, VELMORA_DB_NAME, VELMORA_DB_USER y\n"
-        "VELMORA_DB_PASSWORD la sustituyen.\n");
+        "VELMORA_DB_HOST, VELMORA_DB_PORT, VELMORA_DB_SOCKET, VELMORA_DB_NAME, VELMORA_DB_USER,\n"
+        "VELMORA_DB_PASSWORD y VELMORA_DB_TLS la sustituyen.\n");
     return text;
 }
 

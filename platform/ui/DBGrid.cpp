@@ -620,4 +620,18 @@ void DBGrid::updateGeometries()
     Q_EMIT currentCellChanged();
 }
 
+// With several rows selectable, only Ctrl and Shift select: a plain click or key just moves, and
+// clears a selection, so "no row selected" stays what a user expects after clicking into a row.
+QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const bool input = event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                                 event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress);
+    if (multiSelect_ && input &&
+        !(static_cast<const QInputEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+                   ? QItemSelectionModel::Clear
+                   : QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
 }  // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "ScopedEnvironment.h"
 #include "TestDatabase.h"
 
+#include "app/DataFiles.h"
 #include "app/SavedConnection.h"
 #include "app/Startup.h"
 #include "app/conexion.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -234,6 +236,33 @@ TEST(ConnectionDialog, ProbarRefusesAServerWithoutTheProgramsDatabase)
     d.eBaseDatos->clear();
     d.btProbar->click();
     EXPECT_EQ(d.lMensaje->text(), "Falta «Base de datos».");
+}
+
+TEST(ConnectionDialog, ADatabaseOnThisPcIsMadeOnThePrivateServerWithOrWithoutTheDemoData)
+{
+    QTemporaryDir data, config;
+    ScopedEnvironment env;
+    env.set("VELMORA_DATA_DIR", data.path().toStdString());
+    // The program's data folder as the build tree mirrors it (the test runs from a folder deeper).
+    env.set("XDG_DATA_DIRS", VELMORA_BUILD_DIR "/share");
+    struct StopServer {
+        ~StopServer() { QProcess::execute(privateServerScript(), {"stop", privateServerFolder()}); }
+    } stop;
+
+    for (const bool demo : {false, true}) {
+        Tfconexion d(ConnectionStore(config.path()), std::nullopt);
+        EXPECT_TRUE(d.rbEstePc->isChecked());
+        d.cbDemo->setChecked(demo);
+        d.eBaseDatos->setText(demo ? "velmora_demo" : "velmora_vacia");
+        d.btGuardar->click();
+        ASSERT_EQ(d.result(), QDialog::Accepted) << d.lMensaje->text().toStdString();
+        EXPECT_EQ(d.saved().kind, SavedConnection::Kind::ThisPc);
+        EXPECT_EQ(ConnectionStore(config.path()).load(), d.saved());
+
+        velmora::db::Connection c(settingsFor(d.saved()));
+        EXPECT_EQ(c.settings().socket, (data.path() + "/server/mysqld.sock").toStdString());
+        EXPECT_EQ(c.scalar("select count(*) from empresas") != "0", demo);
+    }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(GridBehavioursTest, RowsArePaintedOnTheColourOfTheirFlag)
 {
     grid->onDrawColumnCell = [](ui::CellPaint& cell) { common::flagColouredRow(cell, "facturado"); };
     grid->setMultiSelect(true);
-    clickCell(0, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(0, 1).center());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1, 1).center());
     ASSERT_EQ(grid->selectedRows(), (std::vector<int>{0, 1}));
     const QImage image = grid->viewport()->grab().toImage();

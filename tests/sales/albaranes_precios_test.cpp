@@ -165,6 +165,28 @@ TEST_F(NotePanelTest, ActualizarPrecioSetsTheTypedPriceOnPositiveLinesOrOnTheSel
     EXPECT_EQ(screen.Edit1->text(), "");
 }
 
+// Rows are selected with Ctrl or Shift; a plain click only moves into a row.
+TEST_F(NotePanelTest, OnlyCtrlAndShiftClicksSelectTheLinesThePriceGoesTo)
+{
+    Tfalbaranes screen(session);
+    openOnNote10(screen);
+    ui::DBGrid& grid = *screen.DBGrid2;
+    const auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, grid.visualRect(grid.model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+    };
+    clickRow(1, Qt::NoModifier);
+    EXPECT_TRUE(grid.selectedRows().empty());
+    clickRow(0, Qt::ControlModifier);
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedRows(), (std::vector<int>{0, 2}));
+    screen.Edit1->setText("4");
+    screen.Button1->click();
+    EXPECT_EQ(value("select group_concat(precio order by id) from albaranes_detalles where idalbaran=10"), "4,10,4");
+    clickRow(1, Qt::NoModifier);  // a plain click clears the selection
+    EXPECT_TRUE(grid.selectedRows().empty());
+}
+
 TEST_F(NotePanelTest, ANoteBeingEnteredHasNoLinesForThePanelToChange)
 {
     Tfalbaranes screen(session);

@@ -211,12 +211,18 @@ TEST_F(GridTest, CtrlDeleteAsksFirst)
     EXPECT_EQ(c.scalar("select count(*) from gt_items"), "2");
 }
 
+// Ctrl and Shift select; a plain click moves into a row and clears the selection, so a row the
+// user merely clicked into does not count as chosen.
 TEST_F(GridTest, SeveralRowsCanBeSelected)
 {
     grid->setMultiSelect(true);
     clickCell(0, 1);
+    EXPECT_TRUE(grid->selectedRows().empty());
+    clickCell(0, 1, Qt::ControlModifier);
     clickCell(2, 1, Qt::ControlModifier);
     EXPECT_EQ(grid->selectedRows(), (std::vector<int>{0, 2}));
+    clickCell(1, 1);
+    EXPECT_TRUE(grid->selectedRows().empty());
 }
 
 TEST_F(GridTest, CellPaintingCanColourARowFromItsValues)
