@@ -30,13 +30,31 @@ public:
     ~ConsoleDialogs() override { install(nullptr); }
 
     void showMessage(const QString& text) override { out_ << text << '\n' << Qt::flush; }
-    void showError(const QString& text) override { err_ << text << '\n' << Qt::flush; }
+    void showError(const QString& text, const QString& details) override
+    {
+        err_ << text << '\n';
+        if (!details.isEmpty())
+            err_ << details << '\n';
+        err_ << Qt::flush;
+    }
     bool askYesNo(const QString& text) override
     {
         err_ << text << " (no)\n" << Qt::flush;
         return false;
     }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        err_ << text << " (cancelar)\n" << Qt::flush;
+        return Answer::Cancel;
+    }
+    int choose(const QString& text, const QStringList& choices) override
+    {
+        err_ << text << " (" << choices.value(choices.size() - 1) << ")\n" << Qt::flush;
+        return static_cast<int>(choices.size()) - 1;
+    }
+    void hint(QWidget*, const QString& text) override { err_ << text << '\n' << Qt::flush; }
     std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
+    bool setUpPrinter(QPrinter&, int) override { return false; }
 
 private:
     QTextStream& out_;

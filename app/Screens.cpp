@@ -21,7 +21,7 @@ namespace velmora::app {
 namespace {
 common::Session session()
 {
-    return {dm->DBvelmora, dm->qempresas, dm->dsqempresas};
+    return dm->session();
 }
 
 // The note screen reaches the receipts through here, so sales and purchasing stay apart.

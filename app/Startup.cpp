@@ -9,14 +9,26 @@
 #include "principal.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <exception>
 
 namespace velmora::app {
 
-Session::Session(const db::ConnectionSettings& settings)
+namespace {
+QString describe(const db::ConnectionSettings& s)
+{
+    const QString server = !s.socket.empty()
+                               ? QStringLiteral("servidor local (%1)").arg(QString::fromStdString(s.socket))
+                               : QStringLiteral("servidor %1:%2").arg(QString::fromStdString(s.host)).arg(s.port);
+    return QStringLiteral("Base de datos: %1 en %2").arg(QString::fromStdString(s.database), server);
+}
+}  // namespace
+
+Program::Program(const db::ConnectionSettings& settings)
 {
     window_ = std::make_unique<Tfprincipal>(programScreens());
     fprincipal = window_.get();
@@ -27,9 +39,10 @@ Session::Session(const db::ConnectionSettings& settings)
         throw;
     }
     dm = module_.get();
+    window_->showDatabase(describe(settings));
 }
 
-Session::~Session()
+Program::~Program()
 {
     // The window goes first: what it opened may still reach the data module.
     fprincipal = nullptr;
@@ -37,27 +50,29 @@ Session::~Session()
     dm = nullptr;
 }
 
-void Session::showMainWindow()
+void Program::showMainWindow()
 {
     window_->showMaximized();
 }
 
-std::unique_ptr<Session> startUp(QApplication& app, const db::ConnectionSettings& settings)
+std::unique_ptr<Program> startUp(QApplication& app, const db::ConnectionSettings& settings)
 {
     substituteFonts();
     applyGraphiteStyle(app);
+    ui::loadSpanishTranslations(app);
     try {
-        return std::make_unique<Session>(settings);
+        return std::make_unique<Program>(settings);
     } catch (const std::exception& e) {
         ui::reportError(e);
     }
     return nullptr;
 }
 
-std::unique_ptr<Session> startUpSaved(QApplication& app, const ConnectionStore& store)
+std::unique_ptr<Program> startUpSaved(QApplication& app, const ConnectionStore& store)
 {
     substituteFonts();
     applyGraphiteStyle(app);
+    ui::loadSpanishTranslations(app);
     std::optional<SavedConnection> saved;
     QString reason;
     try {
@@ -70,7 +85,7 @@ std::unique_ptr<Session> startUpSaved(QApplication& app, const ConnectionStore& 
             try {
                 if (saved->kind == SavedConnection::Kind::ThisPc)
                     startPrivateServer();
-                return std::make_unique<Session>(settingsFor(*saved));
+                return std::make_unique<Program>(settingsFor(*saved));
             } catch (const std::exception& e) {
                 reason = QStringLiteral("No se puede conectar con la base de datos: %1").arg(connectionErrorText(e));
             }
@@ -87,10 +102,10 @@ int run(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     if (!environmentGivesConnection()) {
-        std::unique_ptr<Session> session = startUpSaved(app, ConnectionStore());
-        if (!session)
+        std::unique_ptr<Program> program = startUpSaved(app, ConnectionStore());
+        if (!program)
             return 1;
-        session->showMainWindow();
+        program->showMainWindow();
         return app.exec();
     }
     db::ConnectionSettings settings;
@@ -100,10 +115,10 @@ int run(QApplication& app)
         ui::reportError(e);
         return 1;
     }
-    std::unique_ptr<Session> session = startUp(app, settings);
-    if (!session)
+    std::unique_ptr<Program> program = startUp(app, settings);
+    if (!program)
         return 1;
-    session->showMainWindow();
+    program->showMainWindow();
     return app.exec();
 }
 

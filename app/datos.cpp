@@ -11,12 +11,4 @@ Tdm::Tdm(const db::ConnectionSettings& settings)
     qempresas.setReadOnly(true);
 }
 
-long long Tdm::companyId()
-{
-    qempresas.open();  // an open list keeps its current row
-    if (qempresas.isEmpty())
-        return 0;
-    return qempresas.fieldByName("id").asInteger();
-}
-
 }  // namespace velmora::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -14,9 +15,9 @@ public:
     Tdm(const Tdm&) = delete;
     Tdm& operator=(const Tdm&) = delete;
 
-    // The company in use: the id of the list's current row, opening the list if it is closed (which
-    // selects the first company by name). 0 when there is no company, as an empty field reads.
-    long long companyId();
+    // What screens are opened with: the connection and the company list, whose current row is the
+    // company in use (common::companyInUse).
+    common::Session session() { return {DBvelmora, qempresas, dsqempresas}; }
 
     db::Connection DBvelmora;
     db::Query qempresas;       // read-only; closed until a screen needs it

@@ -62,6 +62,26 @@ Tfprincipal::Tfprincipal(ScreenOpeners openers, QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora V2.0.2.1.3"));
     buildMenu();
     buildPanels();
+    focusFirstLauncher();
+}
+
+void Tfprincipal::showDatabase(const QString& description)
+{
+    lbbasedatos->setText(description);
+}
+
+// "Salir" ends the program at once, so it never holds the focus where a stray Space or Enter would
+// press it: the keyboard starts on the first launcher that opens something (or the window itself,
+// whose menu Alt reaches), and Tab passes "Salir" by. A click still presses it.
+void Tfprincipal::focusFirstLauncher()
+{
+    Button1->setFocusPolicy(Qt::ClickFocus);
+    for (QPushButton* b : {Button6, Button5, Button4, Button3, Button2})
+        if (b->isEnabled()) {
+            b->setFocus();
+            return;
+        }
+    setFocus();
 }
 
 void Tfprincipal::buildMenu()
@@ -149,6 +169,18 @@ void Tfprincipal::buildPanels()
     notice.setBold(true);
     notice.setUnderline(true);
     pnaviso->setFont(notice);
+    // The database the program works on, at the right end of the notice.
+    auto* noticeRow = new QHBoxLayout(pnaviso);
+    noticeRow->setContentsMargins(8, 0, 8, 0);
+    noticeRow->addStretch(1);
+    lbbasedatos = new QLabel(pnaviso);
+    lbbasedatos->setObjectName(QStringLiteral("lbbasedatos"));
+    QFont plain = lbbasedatos->font();
+    plain.setBold(false);
+    plain.setUnderline(false);
+    lbbasedatos->setFont(plain);
+    lbbasedatos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    noticeRow->addWidget(lbbasedatos);
     rows->addWidget(pnaviso);
 
     setCentralWidget(central);

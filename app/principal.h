@@ -28,6 +28,10 @@ public:
     QPushButton* Button4;  // "Clientes"
     QPushButton* Button5;  // "Articulos"
     QPushButton* Button6;  // "Empresas"
+    QLabel* lbbasedatos;   // status bar: the database the program works on
+
+    // Says which database (and server) the program works on.
+    void showDatabase(const QString& description);
 
     // Menu "Empresa"
     void DatosGenerales1Click();
@@ -57,6 +61,7 @@ private:
     QPushButton* addButton(const char* name, const QString& caption, void (Tfprincipal::*handler)());
     bool has(Screen screen) const { return openers_.contains(screen); }
     void open(Screen screen);
+    void focusFirstLauncher();
 
     ScreenOpeners openers_;
 };

@@ -27,12 +27,26 @@ public:
 
 }  // namespace
 
+QString workbookFileName(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return name;
+    if (name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return name + QLatin1Char('x');
+    return name + QLatin1String(".xlsx");
+}
+
 std::optional<QString> exportGridToWorkbook(const std::vector<ui::GridColumn>& columns, db::Query& dataset,
                                             const WorkbookExportRequest& request)
 {
-    const std::optional<QString> fileName = ui::UserDialogs::current().saveFileName(request.proposedFileName);
-    if (!fileName)
+    const std::optional<QString> chosen =
+        ui::UserDialogs::current().saveFileName(workbookFileName(request.proposedFileName), workbookFilter);
+    if (!chosen)
         return std::nullopt;
+    const std::optional<QString> fileName = workbookFileName(*chosen);
+    // Only stored rows go into the file: a row being typed is saved first (a refused save stops the
+    // export and says why), a new row nobody typed into is dropped.
+    dataset.checkBrowseMode();
     {
         const WaitCursor waiting;
         std::unique_ptr<ExportProgressWindow> progress;

@@ -84,20 +84,22 @@ void RecordScreenBase::watchNewRows(db::DataSource& source, Group* group)
 
 void RecordScreenBase::newRow(db::Query& query, Group* group)
 {
-    for (const char* name : {"idempresa", "ide"})
-        if (db::Field* company = query.findField(name); company && company->isNull()) {
-            company->setInteger(companyInUse(session_.qempresas));
-            break;
-        }
-    if (group && !group->buttons.nextIdentifierOf.empty())
-        if (db::Field* id = query.findField("id"); id && id->isNull()) {
-            std::optional<long long> next =
-                nextIdentifier(nextId_, group->buttons.nextIdentifierOf, group->buttons.nextIdentifierStatement);
-            if (!next)
-                next = group->buttons.idOfEmptyTable;
-            if (next)
-                id->setInteger(*next);
-        }
+    query.propose([&] {
+        for (const char* name : {"idempresa", "ide"})
+            if (db::Field* company = query.findField(name); company && company->isNull()) {
+                company->setInteger(companyInUse(session_.qempresas));
+                break;
+            }
+        if (group && !group->buttons.nextIdentifierOf.empty())
+            if (db::Field* id = query.findField("id"); id && id->isNull()) {
+                std::optional<long long> next =
+                    nextIdentifier(nextId_, group->buttons.nextIdentifierOf, group->buttons.nextIdentifierStatement);
+                if (!next)
+                    next = group->buttons.idOfEmptyTable;
+                if (next)
+                    id->setInteger(*next);
+            }
+    });
 }
 
 void RecordScreenBase::clicked(QAbstractButton* button)

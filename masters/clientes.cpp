@@ -254,10 +254,8 @@ void Tfclientes::wireHandlers()
     connect(tbuscar, &QLineEdit::textChanged, this, [this] { ui::runReportingErrors([this] { tbuscarChange(); }); });
     DBEdit19->onExit = [this] { DBEdit19Exit(); };
     DBEdit20->onExit = [this] { DBEdit19Exit(); };
-    connect(DBGrid7, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runReportingErrors([this] { DBGrid7DblClick(); }); });
-    connect(DBGrid8, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runReportingErrors([this] { DBGrid8DblClick(); }); });
+    DBGrid7->onDblClick = [this] { DBGrid7DblClick(); };
+    DBGrid8->onDblClick = [this] { DBGrid8DblClick(); };
     for (ui::DBGrid* grid : {DBGrid1, DBGrid5, DBGrid7, DBGrid8})
         grid->onTitleClick = [grid](int column) { common::titleClickSort(*grid, column); };
 

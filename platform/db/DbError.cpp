@@ -13,6 +13,37 @@ std::string describe(unsigned int code, const std::string& message, const std::s
     return text;
 }
 
+// The server names the column of a refused value in quotes ('dias') or as `db`.`table`.`dias`,
+// after any value it quotes: the last quoted name is the column.
+std::string columnNamedIn(unsigned int code, const std::string& message)
+{
+    switch (code) {
+    case 1048:  // cannot be null
+    case 1264:  // out of range
+    case 1265:  // truncated
+    case 1292:  // wrong date or number
+    case 1364:  // no default value
+    case 1366:  // wrong value for the column
+    case 1406:  // too long
+        break;
+    default:
+        return {};
+    }
+    for (std::size_t end = message.size(); end > 0;) {
+        const std::size_t close = message.find_last_of("'`", end - 1);
+        if (close == std::string::npos || close == 0)
+            return {};
+        const std::size_t open = message.find_last_of(message[close], close - 1);
+        if (open == std::string::npos)
+            return {};
+        std::string name = message.substr(open + 1, close - open - 1);
+        if (!name.empty() && name.find(' ') == std::string::npos)
+            return name;
+        end = open;
+    }
+    return {};
+}
+
 const char* spanishFor(unsigned int code)
 {
     switch (code) {
@@ -39,8 +70,8 @@ const char* spanishFor(unsigned int code)
         return "El servidor de base de datos no acepta este usuario con esta contraseña. Revíselos (en "
                "«Conexión con la base de datos», o VELMORA_DB_USER y VELMORA_DB_PASSWORD).";
     case 1049:
-        return "La base de datos indicada no existe en el servidor. Revise su nombre (en «Conexión con la base "
-               "de datos», o VELMORA_DB_NAME) o créela con velmora --preparar-servidor.";
+        return "La base de datos %s no existe en el servidor. Revise su nombre (en «Conexión con la base de "
+               "datos», o VELMORA_DB_NAME) o créela con velmora --preparar-servidor.";
     default:
         return nullptr;
     }
@@ -52,21 +83,41 @@ DbError::DbError(unsigned int code, std::string message, std::string statement, 
       code_(code),
       message_(std::move(message)),
       statement_(std::move(statement)),
-      kind_(kind)
+      kind_(kind),
+      column_(columnNamedIn(code, message_))
 {
 }
 
 DbError clientError(unsigned int code, const std::string& libraryMessage, std::string statement)
 {
     const char* spanish = spanishFor(code);
-    if (!spanish)
-        return DbError(code, libraryMessage, std::move(statement));
+    if (!spanish) {
+        DbError error(code, libraryMessage, std::move(statement));
+        error.saidByServer_ = true;
+        return error;
+    }
+    std::string sentence = spanish;
+    if (const std::size_t at = sentence.find("%s"); at != std::string::npos) {
+        // The name the library quotes ("Unknown database 'x'"), so the user sees which one.
+        const std::size_t open = libraryMessage.find('\'');
+        const std::size_t close = open == std::string::npos ? open : libraryMessage.find('\'', open + 1);
+        sentence.replace(at, 2, close == std::string::npos ? std::string("indicada")
+                                                           : "«" + libraryMessage.substr(open + 1, close - open - 1) + "»");
+    }
     if (!statement.empty())
         statement = libraryMessage + "\n" + statement;
     else
         statement = libraryMessage;
     const bool unreachable = code == 2002 || code == 2003 || code == 2005 || code == 2006 || code == 2013;
-    return DbError(code, spanish, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
+    return DbError(code, sentence, std::move(statement), unreachable ? DbErrorKind::Unreachable : DbErrorKind::General);
+}
+
+DbError internalError(const std::string& query, std::string text, const std::string& statement)
+{
+    std::string where = "consulta " + query;
+    if (!statement.empty())
+        where += "\n" + statement;
+    return DbError(0, std::move(text), std::move(where));
 }
 
 std::string notDoneMessage()

@@ -26,18 +26,35 @@ public:
     const std::string& statement() const noexcept { return statement_; }
     DbErrorKind kind() const noexcept { return kind_; }
     bool conflict() const noexcept { return kind_ == DbErrorKind::Conflict; }
+    // The column a refused value belongs to (as the server or a field names it); empty when the
+    // error is about no one column. Screens show it by the title the user sees.
+    const std::string& column() const noexcept { return column_; }
+    DbError& about(std::string column)
+    {
+        column_ = std::move(column);
+        return *this;
+    }
+    // The text is the server's (or its client library's) own, not a sentence this program wrote.
+    bool saidByServer() const noexcept { return saidByServer_; }
 
 private:
     unsigned int code_;
     std::string message_;
     std::string statement_;
     DbErrorKind kind_;
+    std::string column_;
+    bool saidByServer_ = false;
+    friend DbError clientError(unsigned int, const std::string&, std::string);
 };
 
 // An error of the client library or of logging in, with a Spanish sentence that says what to do
 // for the usual ones (server not running, wrong password, database missing, connection lost); the
 // library's own English text goes with the statement, for whoever is called to look.
 DbError clientError(unsigned int code, const std::string& libraryMessage, std::string statement);
+
+// A refusal of this layer itself (a closed list, a read-only one): the sentence for the user, the
+// query's name and statement for whoever is called to look.
+DbError internalError(const std::string& query, std::string text, const std::string& statement = {});
 
 std::string notDoneMessage();
 std::string uncertainMessage();

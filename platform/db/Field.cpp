@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void badValue(const Field& f, std::string_view text, const char* what)
 {
-    throw DbError(0, "'" + std::string(text) + "' no es " + what + " para el campo " + f.name());
+    throw DbError(0, "'" + std::string(text) + "' no es " + what + " para el campo " + f.name()).about(f.name());
 }
 
 bool blank(std::string_view text)
@@ -201,7 +201,7 @@ void Field::setInteger(long long v)
 void Field::setFloat(double v)
 {
     if (!std::isfinite(v))
-        throw DbError(0, "El campo " + name_ + " no admite un número infinito o indeterminado");
+        throw DbError(0, "El campo " + name_ + " no admite un número infinito o indeterminado").about(name_);
     if (type_ == FieldType::Integer)
         return store(std::to_string(std::llround(v)));
     store(sqlNumber(v));

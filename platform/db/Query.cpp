@@ -114,14 +114,20 @@ void Query::close()
     state_ = DataSetState::Inactive;
     notify(DataEvent::StateChanged);
     notify(DataEvent::RowsChanged);
+    if (afterClose)
+        afterClose(*this);
 }
 
 void Query::refresh()
 {
-    if (!active())
-        return open();
-    leaveRecord();
-    reread(true);
+    if (!active()) {
+        open();
+    } else {
+        leaveRecord();
+        reread(true);
+    }
+    if (afterRefresh)
+        afterRefresh(*this);
 }
 
 std::vector<Field*> Query::identityFields() const
@@ -255,7 +261,7 @@ Field& Query::fieldByName(std::string_view name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DbError(0, name_ + ": no se encuentra el campo '" + std::string(name) + "'");
+    throw internalError(name_, "No se encuentra el campo '" + std::string(name) + "'");
 }
 
 Field& Query::addCalculatedField(std::string name, FieldType type)
@@ -276,7 +282,7 @@ CellView Query::read(const Field& f) const
     if (!active())
         return {};
     if (f.column_ < 0)
-        throw DbError(0, name_ + ": no se encuentra el campo '" + f.name() + "'");
+        throw internalError(name_, "No se encuentra el campo '" + f.name() + "'");
     if (f.calculated_)
         return calculatedCell(f);
     if (readRow_ == noRow)
@@ -319,15 +325,15 @@ void Query::write(Field& f, std::optional<std::string> text)
 {
     if (f.calculated_) {
         if (!inCalcFields_)
-            throw DbError(0, name_ + ": el campo calculado '" + f.name() + "' sólo se asigna al calcular");
+            throw internalError(name_, "El campo calculado '" + f.name() + "' sólo se asigna al calcular");
         if (f.column_ < static_cast<int>(calculating_.size()))
             calculating_[f.column_] = std::move(text);
         return;
     }
     if (!editing())
-        throw DbError(0, name_ + ": el registro no está en edición; no se puede asignar '" + f.name() + "'");
+        throw internalError(name_, "El registro no está en edición; no se puede asignar '" + f.name() + "'");
     if (f.column_ < 0)
-        throw DbError(0, name_ + ": no se encuentra el campo '" + f.name() + "'");
+        throw internalError(name_, "No se encuentra el campo '" + f.name() + "'");
     Cell& cell = buffer_[f.column_];
     if (state_ == DataSetState::Edit && cell == text)
         return;

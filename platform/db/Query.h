@@ -123,6 +123,10 @@ public:
     // A field was assigned since edit, or since append and its afterInsert hook began. Leaving a
     // record that is not modified discards it instead of posting it (an empty appended grid row).
     bool modified() const { return modified_; }
+    // Fills fields of the record being added with proposed values (the next identifier, the company
+    // in use): stored and shown like any assignment, but not the user's change, so modified() stays
+    // as it was and a new record nobody typed into is still dropped when left.
+    void propose(const std::function<void()>& fill);
     // Appends a record at the end; the master link's fields are already filled when observers hear.
     void append();
     void edit();
@@ -136,6 +140,9 @@ public:
     // connection gives NotDone (nothing stored; post again) — see DbErrorKind.
     void post();
     void cancel();
+    // Leaves editing: posts a record with changes (text still in a control counts), discards one
+    // without (a new row nobody typed into). Before reading every row, as an export does.
+    void checkBrowseMode();
     // Deletes the current record by its key; a record being added is only discarded.
     void remove();
     // The table posting writes to; empty when the statement cannot be written (a join, an expression).
@@ -182,8 +189,9 @@ public:
 
     // onCalcFields runs for each record whose calculated fields are read, at most once until the
     // query moves or its data changes; it assigns the calculated fields.
-    Hook beforeOpen, afterOpen, beforePost, afterPost, afterInsert, beforeDelete, afterDelete,
-        onCalcFields, afterScroll;
+    // afterRefresh runs once refresh() has read the rows again (or opened the query).
+    Hook beforeOpen, afterOpen, afterClose, afterRefresh, beforePost, afterPost, afterInsert, beforeDelete,
+        afterDelete, onCalcFields, afterScroll;
     // Run inside the unit of work that writes the record, just before and just after the row is
     // written. When the unit is run again (a deadlock, or a cluster's certification conflict) they
     // run again with it, on the record as typed: a number taken here under a row lock is taken
@@ -212,7 +220,6 @@ private:
     std::vector<RowStore::RowId> sortedRows(std::vector<RowStore::RowId> rows);
 
     // moving and states
-    void checkBrowseMode();  // posts a modified record, discards an unmodified one
     void leaveRecord();      // checkBrowseMode, then details save theirs
     void moveTo(int position);
     void notify(DataEvent e, Field* f = nullptr);

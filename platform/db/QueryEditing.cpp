@@ -57,7 +57,7 @@ std::vector<Field*> Query::keyFields() const
             if (!f->calculated_ && f->originTable() == table && sameName(f->originName(), column))
                 found = f;
         if (!found)
-            throw DbError(0, name_ + ": no se puede guardar en " + table + " porque la consulta no lee su clave '" +
+            throw internalError(name_, "No se puede guardar en " + table + " porque la consulta no lee su clave '" +
                                  column + "'");
         keys.push_back(found);
     }
@@ -69,9 +69,9 @@ std::vector<Field*> Query::keyFields() const
 void Query::append()
 {
     if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
+        throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
     if (readOnly_)
-        throw DbError(0, name_ + ": la consulta es de sólo lectura");
+        throw internalError(name_, "Esta lista sólo se puede consultar, no modificar");
     leaveRecord();
     const std::size_t columns = store_.columns().size();
     buffer_.assign(columns, std::nullopt);
@@ -108,14 +108,26 @@ void Query::append()
         afterInsert(*this);
 }
 
+void Query::propose(const std::function<void()>& fill)
+{
+    const bool wasModified = modified_;
+    try {
+        fill();
+    } catch (...) {
+        modified_ = wasModified;
+        throw;
+    }
+    modified_ = wasModified;
+}
+
 void Query::edit()
 {
     if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
+        throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
     if (editing())
         return;
     if (readOnly_)
-        throw DbError(0, name_ + ": la consulta es de sólo lectura");
+        throw internalError(name_, "Esta lista sólo se puede consultar, no modificar");
     if (isEmpty())
         return append();
     buffer_ = store_.record(currentRow());
@@ -139,7 +151,7 @@ void Query::post()
     }
     const std::string table = updateTable();
     if (table.empty())
-        throw DbError(0, name_ + ": no se puede guardar; la consulta reúne varias tablas o es de sólo lectura",
+        throw internalError(name_, "Esta lista no se puede guardar: reúne datos de varias tablas o sólo se puede consultar",
                       sqlText());
     const std::vector<Field*> keys = keyFields();
     const bool wrote = state_ == DataSetState::Insert || std::find(touched_.begin(), touched_.end(), true) != touched_.end();
@@ -371,14 +383,14 @@ void Query::remove()
     if (state_ == DataSetState::Insert)
         return cancel();
     if (!active() || isEmpty())
-        throw DbError(0, name_ + ": no hay registro que borrar");
+        throw DbError(0, "No hay ningún registro que borrar.", "consulta " + name_);
     if (state_ == DataSetState::Edit)
         cancel();
     if (beforeDelete)
         beforeDelete(*this);
     const std::string table = updateTable();
     if (table.empty())
-        throw DbError(0, name_ + ": no se puede borrar; la consulta reúne varias tablas o es de sólo lectura",
+        throw internalError(name_, "En esta lista no se puede borrar: reúne datos de varias tablas o sólo se puede consultar",
                       sqlText());
     const std::vector<Field*> keys = keyFields();
     leaving_.send();

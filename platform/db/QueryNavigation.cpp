@@ -30,7 +30,7 @@ void Query::leaveRecord()
 void Query::moveTo(int position)
 {
     if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
+        throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
     if (!editing() && (isEmpty() || std::clamp(position, 0, recordCount() - 1) == cursor_))
         return;
     leaveRecord();
@@ -63,7 +63,7 @@ void Query::last()
 void Query::next()
 {
     if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
+        throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
     if (cursor_ + 1 < recordCount()) {
         moveTo(cursor_ + 1);
         bof_ = false;
@@ -77,7 +77,7 @@ void Query::next()
 void Query::prior()
 {
     if (!active())
-        throw DbError(0, name_ + ": la consulta está cerrada");
+        throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
     if (cursor_ > 0) {
         moveTo(cursor_ - 1);
         bof_ = false;
@@ -102,7 +102,7 @@ void Query::setRecNo(int recNo)
 Query::Bookmark Query::bookmark() const
 {
     if (isEmpty())
-        throw DbError(0, name_ + ": no hay registro actual");
+        throw DbError(0, "No hay ningún registro seleccionado.", "consulta " + name_);
     return currentRow();
 }
 
@@ -115,7 +115,7 @@ void Query::gotoBookmark(Bookmark b)
 {
     auto it = std::find(view_.begin(), view_.end(), b);
     if (it == view_.end())
-        throw DbError(0, name_ + ": el registro marcado ya no está en la lista");
+        throw internalError(name_, "El registro marcado ya no está en la lista");
     moveTo(static_cast<int>(it - view_.begin()));
     bof_ = eof_ = false;
 }
@@ -124,7 +124,7 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
 {
     const std::vector<std::string> names = splitFieldList(fieldList);
     if (names.empty() || names.size() != values.size())
-        throw DbError(0, name_ + ": locate con " + std::to_string(names.size()) + " campos y " +
+        throw internalError(name_, "Locate con " + std::to_string(names.size()) + " campos y " +
                              std::to_string(values.size()) + " valores");
     std::vector<Field*> fs;
     for (const std::string& n : names)

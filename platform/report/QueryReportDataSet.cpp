@@ -18,6 +18,18 @@ void QueryReportDataSet::next()
     query_.next();
 }
 
+void QueryReportDataSet::savePosition()
+{
+    savedRecNo_ = query_.active() && !query_.isEmpty() ? query_.recNo() : 0;
+}
+
+void QueryReportDataSet::restorePosition()
+{
+    // By position: the rows of a detail list are read again as its master moves back.
+    if (savedRecNo_ > 0 && query_.active() && savedRecNo_ <= query_.recordCount())
+        query_.setRecNo(savedRecNo_);
+}
+
 bool QueryReportDataSet::eof() const
 {
     return !query_.active() || query_.isEmpty() || query_.eof();

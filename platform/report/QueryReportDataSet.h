@@ -17,12 +17,15 @@ public:
     void first() override;
     void next() override;
     bool eof() const override;
+    void savePosition() override;
+    void restorePosition() override;
     int fieldIndex(const QString& field) const override;
     QVariant value(int fieldIndex) const override;
 
 private:
     QString name_;
     db::Query& query_;
+    int savedRecNo_ = 0;  // 0: nothing to go back to
 };
 
 }  // namespace velmora::report

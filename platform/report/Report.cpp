@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace velmora::report {
 
 Report::Report(ReportTemplate tpl, QString source) : tpl_(std::move(tpl)), source_(std::move(source))
@@ -58,6 +60,28 @@ QString Report::title() const
 
 LaidOutDocument Report::prepare()
 {
+    for (ReportDataSet* ds : dataSets_)
+        ds->savePosition();
+    // Twice: a detail put back before its master is read again when the master moves back.
+    const std::function<void()> putBack = [this] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (ReportDataSet* ds : dataSets_)
+                ds->restorePosition();
+    };
+    struct OnFailure {
+        const std::function<void()>& putBack;
+        bool done = false;
+        ~OnFailure()
+        {
+            if (done)
+                return;
+            try {
+                putBack();
+            } catch (...) {
+                // The layout's own error is the one the user is told about.
+            }
+        }
+    } onFailure{putBack};
     DataBindings data(tpl_, dataSets_);
     Aggregates aggregates;
     ReportState state(data, aggregates, settings_,
@@ -66,6 +90,8 @@ LaidOutDocument Report::prepare()
     LayoutEngine engine(compiled, data, aggregates, state);
     LaidOutDocument doc = engine.run();
     doc.title = title();
+    onFailure.done = true;
+    putBack();
     return doc;
 }
 

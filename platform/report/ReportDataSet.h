@@ -19,6 +19,11 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
 
+    // Laying a report out walks its data sets; a data set that is a screen's own list is put back
+    // on the record it was on afterwards, so the screen shows what it showed before printing.
+    virtual void savePosition() {}
+    virtual void restorePosition() {}
+
     // -1 when there is no such field.
     virtual int fieldIndex(const QString& field) const = 0;
     virtual QVariant value(int fieldIndex) const = 0;

@@ -1,9 +1,14 @@
 #include "Application.h"
 
+#include "ColumnTitles.h"
+#include "ErrorMessage.h"
 #include "UserDialogs.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,19 +28,49 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
-void reportError(const std::exception& error)
+namespace {
+
+QWidget* windowInUse()
 {
-    if (auto db = dynamic_cast<const db::DbError*>(&error)) {
-        // The server's words first; the statement helps whoever is called to look.
-        QString text = QString::fromStdString(db->serverMessage());
-        if (db->code() != 0)
-            text += QStringLiteral(" (%1)").arg(db->code());
-        if (!db->statement().empty())
-            text += QStringLiteral("\n\n") + QString::fromStdString(db->statement());
-        UserDialogs::current().showError(text);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Another PC changed the record this one was saving: the user chooses between the stored values
+// and what they typed (which stays in the record, to be saved again or cancelled).
+void offerReload(const db::DbError& error, QWidget* window)
+{
+    std::vector<db::Query*> conflicting;
+    for (db::Query* q : boundQueries(window))
+        if (q->editing() && !q->updateTable().empty() &&
+            error.statement().find(db::Connection::quoteName(q->updateTable())) != std::string::npos)
+            conflicting.push_back(q);
+    const QString text = QString::fromStdString(error.serverMessage());
+    if (conflicting.empty()) {
+        UserDialogs::current().showError(text, QString::fromStdString(error.statement()));
         return;
     }
-    UserDialogs::current().showError(QString::fromUtf8(error.what()));
+    const int answer = UserDialogs::current().choose(
+        text, {QStringLiteral("Volver a leer el registro"), QStringLiteral("Mantener lo escrito")});
+    if (answer == 0)
+        runReportingErrors([&] {
+            for (db::Query* q : conflicting)
+                q->reloadRecord();
+        });
+}
+
+}  // namespace
+
+void reportError(const std::exception& error)
+{
+    QWidget* window = windowInUse();
+    if (auto db = dynamic_cast<const db::DbError*>(&error); db && db->conflict())
+        return offerReload(*db, window);
+    const ErrorMessage message = errorMessage(error, [window](const std::string& field) {
+        return columnTitle(window, field);
+    });
+    UserDialogs::current().showError(message.text, message.details);
 }
 
 void reportError(std::exception_ptr error)

@@ -1,6 +1,7 @@
 #include "DBEdit.h"
 
 #include "Application.h"
+#include "ColumnTitles.h"
 #include "EditMask.h"
 #include "FieldText.h"
 
@@ -113,6 +114,8 @@ void DBEdit::userEdited()
         setCursorPosition(cursor);
     }
     pending_ = true;
+    if (onChange)
+        runReportingErrors(onChange);
 }
 
 bool DBEdit::startEditing()
@@ -139,7 +142,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
     if (!isReadOnly() && changesText(event)) {
         const db::Field* f = field();
         if (f && !event->text().isEmpty() && !acceptsChar(*f, event->text().front())) {
-            QApplication::beep();
+            tellRefusedChar(this, *f, event->text().front(), columnTitle(window(), dataField()));
             event->accept();
             return;
         }

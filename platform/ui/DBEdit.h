@@ -39,6 +39,8 @@ public:
     // Shows the field's value again, dropping what was typed.
     void reset();
 
+    // Each change the user makes to the text, before it reaches the field (text() has it).
+    std::function<void()> onChange;
     std::function<void()> onEnter;
     std::function<void()> onExit;
 

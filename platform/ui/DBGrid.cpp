@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -19,6 +20,10 @@
 #include <set>
 
 namespace velmora::ui {
+
+namespace {
+constexpr int fittedWidthLimit = 160;  // pixels, for a column without a declared width
+}
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new QueryTableModel(this))
 {
@@ -150,6 +155,12 @@ bool DBGrid::isCellEditor(const QWidget* widget) const
     return editor_ && widget && (widget == editor_ || editor_->isAncestorOf(widget));
 }
 
+bool DBGrid::editorModified() const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor_.data());
+    return editorOpen() && line && line->isModified();
+}
+
 void DBGrid::editorCreated(QWidget* editor)
 {
     editor_ = editor;
@@ -247,10 +258,13 @@ void DBGrid::fitColumns()
             setColumnWidth(c, column.width);
             continue;
         }
-        int width = titles.horizontalAdvance(column.caption()) + 16;
+        // Fitted to the first rows, but a long value (a 40-character code) is cut rather than
+        // pushing the other columns out of view; the title always shows.
+        const int title = titles.horizontalAdvance(column.caption()) + 16;
+        int width = title;
         for (int r = 0; r < sample; ++r)
             width = std::max(width, fontMetrics().horizontalAdvance(model_->index(r, c).data().toString()) + 12);
-        setColumnWidth(c, std::min(width, 320));
+        setColumnWidth(c, std::max(title, std::min(width, fittedWidthLimit)));
     }
 }
 
@@ -407,6 +421,70 @@ void DBGrid::cellTextEdited()
 
 // ---- keys and mouse --------------------------------------------------------------------------
 
+namespace {
+// Keys that only move within the editor's text or hold a modifier: the text need not reach the
+// field for them (and a value half typed, such as "-", would be refused).
+bool editsInPlace(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+bool DBGrid::editorKey(QWidget* editor, QKeyEvent* event)
+{
+    if (forwarding_ || (!onKeyDown && !onKeyPress))
+        return false;
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.front().unicode() >= 32;
+    if (!typing && !editsInPlace(event->key())) {
+        try {
+            commitEditor();
+        } catch (...) {
+            reportError(std::current_exception());
+            return true;
+        }
+    }
+    KeyDown down{event->key(), event->modifiers()};
+    if (onKeyDown && (!runReportingErrors([&] { onKeyDown(down); }) || down.key == 0))
+        return true;
+    QChar typed = text.size() == 1 ? text.front() : QChar();
+    if (down.key != event->key())
+        typed = charForKey(down.key, event->key(), typed);
+    if (!typed.isNull() && onKeyPress) {
+        KeyPress press{typed};
+        if (!runReportingErrors([&] { onKeyPress(press); }) || press.key.isNull())
+            return true;
+        if (press.key != typed) {
+            typed = press.key;
+            down.key = keyForChar(typed, down.key);
+        }
+    }
+    const QString newText = typed.isNull() ? QString() : QString(typed);
+    if (down.key == event->key() && down.modifiers == event->modifiers() && newText == text)
+        return false;
+    // A handler changed the key: the editor (or the grid, for keys that move) gets the new one.
+    QKeyEvent changed(event->type(), down.key, down.modifiers, newText, event->isAutoRepeat(), event->count());
+    const QScopedValueRollback<bool> guard(forwarding_, true);
+    QCoreApplication::sendEvent(editor, &changed);
+    return true;
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
     KeyDown down{event->key(), event->modifiers()};
@@ -547,7 +625,11 @@ void DBGrid::handleKey(QKeyEvent* event)
         }
         // Characters go into an editable cell the field accepts them for, and nowhere else.
         const db::Field* f = columnField(column_);
-        if (!model_->columnEditable(column_) || !f || !acceptsChar(*f, text.front())) {
+        if (f && model_->columnEditable(column_) && !acceptsChar(*f, text.front())) {
+            tellRefusedChar(this, *f, text.front(), columns()[column_].caption());
+            return;
+        }
+        if (!model_->columnEditable(column_) || !f) {
             QApplication::beep();
             return;
         }
@@ -592,6 +674,14 @@ void DBGrid::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && index.isValid() && index == pressed_ && onCellClick)
         callHandler([&] { onCellClick(index.column()); });
     pressed_ = QModelIndex();
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && onDblClick)
+        callHandler(onDblClick);
 }
 
 void DBGrid::focusInEvent(QFocusEvent* event)

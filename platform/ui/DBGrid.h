@@ -60,13 +60,21 @@ public:
     // The in-place editor of a cell belongs to the grid: keyboard rules treat it as the grid.
     bool isCellEditor(const QWidget* widget) const;
     bool editorOpen() const { return editor_ && state() == QAbstractItemView::EditingState; }
+    // A cell editor holds text the user typed that has not reached the field yet.
+    bool editorModified() const;
     // Writes the open cell editor's text to the field; a refused value throws.
     void commitEditor();
+    // A key typed in the open cell editor reaches onKeyDown and onKeyPress as the grid's own keys
+    // do, the editor's text written into the field first for a key that types nothing (F4 reads
+    // the code being typed). True when a handler took the key; the editor then does nothing more.
+    bool editorKey(QWidget* editor, QKeyEvent* event);
     bool canAppend() const;
 
     // Events, in the names screens use for them. Exceptions are shown by the error handler.
     std::function<void(int column)> onTitleClick;
     std::function<void(int column)> onCellClick;
+    // A double click on a row, once the grid is on it; a read-only grid opens no cell editor for it.
+    std::function<void()> onDblClick;
     std::function<void()> onColExit;
     std::function<void(KeyDown&)> onKeyDown;
     std::function<void(KeyPress&)> onKeyPress;
@@ -82,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     using QTableView::edit;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -119,6 +128,7 @@ private:
     QModelIndex pressed_;
     int column_ = 0;
     bool following_ = false;
+    bool forwarding_ = false;
     bool pristineInsert_ = false;
     bool multiSelect_ = false;
     bool tabs_ = true;

@@ -1,9 +1,12 @@
 #include "FieldText.h"
 
 #include "SystemLocale.h"
+#include "UserDialogs.h"
 
 #include "platform/db/Field.h"
 #include "platform/db/Formatter.h"
+
+#include <QApplication>
 
 namespace velmora::ui {
 
@@ -46,6 +49,39 @@ bool acceptsChar(const db::Field& field, QChar c)
     default:
         return true;
     }
+}
+
+QString refusedCharText(const db::Field& field, QChar c, const QString& title)
+{
+    const QString name = QStringLiteral("«%1»").arg(title.isEmpty() ? QString::fromStdString(field.name()) : title);
+    QString only;
+    switch (field.type()) {
+    case db::FieldType::Integer:
+        only = QStringLiteral("admite sólo números enteros (sin decimales)");
+        break;
+    case db::FieldType::Float:
+        only = QStringLiteral("admite sólo números");
+        break;
+    case db::FieldType::Date:
+        only = QStringLiteral("admite sólo fechas (dd/mm/aa)");
+        break;
+    case db::FieldType::DateTime:
+        only = QStringLiteral("admite sólo fechas y horas");
+        break;
+    case db::FieldType::Time:
+        only = QStringLiteral("admite sólo horas (hh:mm)");
+        break;
+    default:
+        only = QStringLiteral("no admite ese carácter");
+        break;
+    }
+    return QStringLiteral("%1 %2: no se puede escribir «%3».").arg(name, only, QString(c));
+}
+
+void tellRefusedChar(QWidget* control, const db::Field& field, QChar c, const QString& title)
+{
+    QApplication::beep();
+    UserDialogs::current().hint(control, refusedCharText(field, c, title));
 }
 
 }  // namespace velmora::ui

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+class QWidget;
+
 namespace velmora::db {
 class Field;
 }
@@ -22,5 +24,11 @@ QString editText(const db::Field& field, const QString& format = {});
 void setFieldText(db::Field& field, const QString& text);
 // Whether a typed character can be part of a value of the field (digits and signs for numbers …).
 bool acceptsChar(const db::Field& field, QChar c);
+// Why the field refuses that character, naming the field by `title` ("«Iva» admite sólo números
+// enteros…").
+QString refusedCharText(const db::Field& field, QChar c, const QString& title);
+// A refused character is not only a beep: the user is told why, beside the control, without a box
+// that would interrupt the typing.
+void tellRefusedChar(QWidget* control, const db::Field& field, QChar c, const QString& title);
 
 }  // namespace velmora::ui

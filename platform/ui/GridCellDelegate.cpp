@@ -20,14 +20,18 @@ namespace {
 // The in-place editor: a line edit that refuses what the column's field cannot hold.
 class CellEditor : public QLineEdit {
 public:
-    CellEditor(QWidget* parent, db::Field* field) : QLineEdit(parent), field_(field) { setFrame(false); }
+    CellEditor(QWidget* parent, db::Field* field, QString title)
+        : QLineEdit(parent), field_(field), title_(std::move(title))
+    {
+        setFrame(false);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QString text = event->text();
         if (field_ && !text.isEmpty() && !acceptsChar(*field_, text.front())) {
-            QApplication::beep();
+            tellRefusedChar(this, *field_, text.front(), title_);
             event->accept();
             return;
         }
@@ -36,6 +40,7 @@ protected:
 
 private:
     db::Field* field_;
+    QString title_;
 };
 
 }  // namespace
@@ -45,7 +50,7 @@ GridCellDelegate::GridCellDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), g
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     db::Field* field = grid_.columnField(index.column());
-    auto* editor = new CellEditor(parent, field);
+    auto* editor = new CellEditor(parent, field, grid_.columns()[index.column()].caption());
     int length = grid_.columns()[index.column()].maxLength;
     if (length <= 0 && field && field->type() == db::FieldType::Text && field->size() > 0)
         length = static_cast<int>(field->size());
@@ -91,6 +96,9 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
     }
     if (editor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Tab goes to the grid itself below, where its handlers see it.
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && grid_.editorKey(editor, key))
+            return true;
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:

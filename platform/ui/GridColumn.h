@@ -14,7 +14,7 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool readOnly = false;
     bool visible = true;
-    int width = 0;             // pixels; 0: fitted to the title
+    int width = 0;             // pixels, kept as declared; 0: fitted to the title and the first rows
     int maxLength = 0;         // characters a cell takes; 0: the field's declared size
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }

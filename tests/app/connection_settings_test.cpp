@@ -133,7 +133,7 @@ TEST(StartUpWithoutVariables, ConnectsWithTheSavedSettingsAndTheVariablesStillOv
 
     ASSERT_FALSE(environmentGivesConnection());
     {
-        std::unique_ptr<Session> session = startUpSaved(*qApp, ConnectionStore());
+        std::unique_ptr<Program> session = startUpSaved(*qApp, ConnectionStore());
         ASSERT_NE(session, nullptr) << dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(dm->DBvelmora.settings().socket, saved.hosts.toStdString());
         EXPECT_EQ(dm->DBvelmora.scalar("select database()"), saved.database.toStdString());
@@ -176,7 +176,7 @@ TEST(StartUpWithoutVariables, WhenTheSavedServerDoesNotAnswerTheDialogSaysWhyAnd
         d.eUsuario->setText("root");
         d.btGuardar->click();
     });
-    std::unique_ptr<Session> session = startUpSaved(*qApp, ConnectionStore(fresh.path()));
+    std::unique_ptr<Program> session = startUpSaved(*qApp, ConnectionStore(fresh.path()));
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(ConnectionStore(fresh.path()).load()->user, "root");
 }

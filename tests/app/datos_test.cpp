@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "app/datos.h"
+#include "common/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST_F(DataModule, CompanyListStartsClosedAndReadOnly)
 
 TEST_F(DataModule, WithoutCompaniesTheCompanyInUseIsZero)
 {
-    EXPECT_EQ(dm.companyId(), 0);
+    EXPECT_EQ(velmora::common::companyInUse(dm.qempresas), 0);
     EXPECT_TRUE(dm.qempresas.active());
 }
 
@@ -36,13 +37,13 @@ TEST_F(DataModule, CompanyInUseIsFirstByNameAndStaysWhereTheListWasMoved)
     addCompany(dm.DBvelmora, 2, "Aceites del Sur");
     addCompany(dm.DBvelmora, 3, "Miel y Cera");
 
-    EXPECT_EQ(dm.companyId(), 2);
+    EXPECT_EQ(velmora::common::companyInUse(dm.qempresas), 2);
     dm.qempresas.next();  // what the companies screen does when the user picks another row
-    EXPECT_EQ(dm.companyId(), 3);
-    EXPECT_EQ(dm.companyId(), 3);
+    EXPECT_EQ(velmora::common::companyInUse(dm.qempresas), 3);
+    EXPECT_EQ(velmora::common::companyInUse(dm.qempresas), 3);
 
     dm.qempresas.close();  // the companies screen re-opens the list when shown
-    EXPECT_EQ(dm.companyId(), 2);
+    EXPECT_EQ(velmora::common::companyInUse(dm.qempresas), 2);
 }
 
 TEST_F(DataModule, CompanyBoundListsHoldOnlyTheCompanyInUse)

@@ -3,7 +3,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,6 +160,50 @@ TEST(MainWindow, CaptionAndLayout)
     }
     EXPECT_LT(w.Button2->geometry().bottom(), w.pnbotones->height() / 2);  // the five stack at the top
     EXPECT_EQ(w.Button1->geometry().bottom(), w.pnbotones->contentsRect().bottom());  // "Salir" alone below
+}
+
+// A screen that closes itself once it is shown, as a user closing it at once would.
+void openAndCloseAScreen()
+{
+    QDialog screen;
+    screen.setModal(true);
+    auto* field = new QLineEdit(&screen);
+    field->setFocus();
+    QTimer::singleShot(0, &screen, &QDialog::reject);
+    screen.exec();
+}
+
+TEST(MainWindow, TheFocusNeverRestsOnSalir)
+{
+    Tfprincipal w({{Screen::Formaspago, openAndCloseAScreen}, {Screen::Clientes, openAndCloseAScreen}});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitForWindowActive(&w);
+    EXPECT_EQ(QApplication::focusWidget(), w.Button4);  // the first launcher that opens something
+
+    w.Button4->click();
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w.Button1);
+    entry(w, "Formasdepago1")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w.Button1);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w.Button1) << "Tab " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());  // a stray Space did not end the program
+}
+
+TEST(MainWindow, ShowsTheDatabaseItWorksOn)
+{
+    Tfprincipal w({});
+    w.showDatabase(QStringLiteral("Base de datos: velmora en servidor db.example:3306"));
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.lbbasedatos->isVisible());
+    EXPECT_EQ(w.lbbasedatos->text(), QStringLiteral("Base de datos: velmora en servidor db.example:3306"));
 }
 
 // Notes an orderly end, which "Salir" must not go through.

@@ -6,10 +6,14 @@
 #include "app/Startup.h"
 #include "app/Style.h"
 #include "app/datos.h"
+#include "common/Session.h"
 #include "app/principal.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -39,7 +43,8 @@ TEST(StartUp, WithoutAServerItSaysWhyAndEndsWithoutAWindow)
     EXPECT_NE(run(*qApp), 0);
 
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("/nonexistent/velmora.sock")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No se puede conectar"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errorDetails[0].contains("/nonexistent/velmora.sock")) << dialogs.errorDetails[0].toStdString();
     EXPECT_FALSE(anyWindowVisible());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<Tfprincipal*>(w), nullptr);
@@ -55,20 +60,30 @@ TEST(StartUp, ConnectsBeforeShowingAnythingThenShowsTheMainWindowMaximised)
         resetCompanyTable(c);
         addCompany(c, 7, "Única");
     }
-    std::unique_ptr<Session> session = startUp(*qApp, TestDatabase::settings());
-    ASSERT_NE(session, nullptr) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(fprincipal, &session->mainWindow());
-    EXPECT_EQ(dm, &session->dataModule());
+    std::unique_ptr<Program> program = startUp(*qApp, TestDatabase::settings());
+    ASSERT_NE(program, nullptr) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(fprincipal, &program->mainWindow());
+    EXPECT_EQ(dm, &program->dataModule());
     EXPECT_FALSE(anyWindowVisible());
     EXPECT_FALSE(dm->qempresas.active());
-    EXPECT_EQ(dm->companyId(), 7);
+    EXPECT_EQ(velmora::common::companyInUse(dm->qempresas), 7);
+    // Qt's own buttons speak Spanish.
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Ok);
+    QStringList captions;
+    for (auto b : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel, QDialogButtonBox::Ok})
+        captions << buttons.button(b)->text().remove(u'&');
+    EXPECT_EQ(captions, QStringList({"Sí", "No", "Cancelar", "Aceptar"}));
+    // The main window says which database it works on.
+    EXPECT_TRUE(fprincipal->lbbasedatos->text().contains(QString::fromStdString(TestDatabase::settings().database)))
+        << fprincipal->lbbasedatos->text().toStdString();
 
-    session->showMainWindow();
+    program->showMainWindow();
     EXPECT_TRUE(fprincipal->isVisible());
     EXPECT_TRUE(fprincipal->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 
-    session.reset();
+    program.reset();
     EXPECT_EQ(fprincipal, nullptr);
     EXPECT_EQ(dm, nullptr);
     EXPECT_FALSE(anyWindowVisible());

@@ -30,10 +30,14 @@ public:
     void showMessage(const QString& text) override
     {
         messages << text;
-        fileExistedAtMessage = answer && QFileInfo(*answer).isFile();
+        fileExistedAtMessage = answer && QFileInfo(common::workbookFileName(*answer)).isFile();
     }
-    void showError(const QString& text) override { errors << text; }
+    void showError(const QString& text, const QString&) override { errors << text; }
     bool askYesNo(const QString&) override { return false; }
+    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
+    int choose(const QString&, const QStringList& choices) override { return static_cast<int>(choices.size()) - 1; }
+    void hint(QWidget*, const QString&) override {}
+    bool setUpPrinter(QPrinter&, int) override { return false; }
     std::optional<QString> saveFileName(const QString& name, const QString& filter) override
     {
         proposed << name;
@@ -82,8 +86,8 @@ const WorkbookExportRequest facturas{"FACTURAS CLIENTES.xls", "facturas", "Los d
 TEST_F(ExportGridToWorkbookTest, CancellingWritesNothingAndSaysNothing)
 {
     EXPECT_EQ(exportGridToWorkbook(grid, q, facturas), std::nullopt);
-    EXPECT_EQ(dialogs.proposed, QStringList{"FACTURAS CLIENTES.xls"});
-    EXPECT_EQ(dialogs.filters, QStringList{QString()});
+    EXPECT_EQ(dialogs.proposed, QStringList{"FACTURAS CLIENTES.xlsx"});  // what is written is a workbook of today
+    EXPECT_EQ(dialogs.filters, QStringList{"Libro de Excel (*.xlsx)"});
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(entries().isEmpty());
 }
@@ -93,31 +97,51 @@ TEST_F(ExportGridToWorkbookTest, TheConfirmationFollowsTheWrittenFile)
     struct Case {
         WorkbookExportRequest request;
         QString chosen;
+        QString written;
         QString message;
     };
     const Case cases[] = {
-        {facturas, path("mis facturas.xls"), "Los datos han sido exportados correctamente"},
+        {facturas, path("mis facturas.xlsx"), path("mis facturas.xlsx"), "Los datos han sido exportados correctamente"},
+        {facturas, path("sin sufijo"), path("sin sufijo.xlsx"), "Los datos han sido exportados correctamente"},
         {{"TRAZABILIDAD MATERIALES.xls", "PESADAS", "Los datos han sido exportados correctamente a ", true},
-         path("TRAZABILIDAD MATERIALES.xls"),
-         "Los datos han sido exportados correctamente a " + path("TRAZABILIDAD MATERIALES.xls")},
+         path("TRAZABILIDAD MATERIALES.xls"), path("TRAZABILIDAD MATERIALES.xlsx"),
+         "Los datos han sido exportados correctamente a " + path("TRAZABILIDAD MATERIALES.xlsx")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message.toStdString());
         dialogs.answer = k.chosen;
         dialogs.messages.clear();
-        EXPECT_EQ(exportGridToWorkbook(grid, q, k.request), k.chosen);
+        EXPECT_EQ(exportGridToWorkbook(grid, q, k.request), k.written);
         EXPECT_EQ(dialogs.messages, QStringList{k.message});
         EXPECT_TRUE(dialogs.fileExistedAtMessage);
-        const test::WorkbookReader book(k.chosen);
+        const test::WorkbookReader book(k.written);
         EXPECT_EQ(book.sheets(), QStringList{k.request.sheetName});
         EXPECT_EQ(book.rowCount(), 4);
         EXPECT_EQ(q.recNo(), 2);
     }
+    EXPECT_FALSE(QFileInfo(path("TRAZABILIDAD MATERIALES.xls")).exists());
+}
+
+TEST_F(ExportGridToWorkbookTest, OnlyStoredRowsAreWrittenTheOneBeingTypedIsSavedFirst)
+{
+    dialogs.answer = path("editando.xlsx");
+    q.edit();
+    q.fieldByName("serie").setString("Z");
+    exportGridToWorkbook(grid, q, facturas);
+    EXPECT_EQ(q.state(), db::DataSetState::Browse);
+    EXPECT_EQ(c.scalar("select serie from ex_docs where id=2"), "Z");
+    EXPECT_EQ(test::WorkbookReader(path("editando.xlsx")).value(3, 1).toString(), "Z");
+
+    q.append();  // a new row nobody typed into is not exported, nor stored
+    exportGridToWorkbook(grid, q, facturas);
+    EXPECT_EQ(q.state(), db::DataSetState::Browse);
+    EXPECT_EQ(test::WorkbookReader(path("editando.xlsx")).rowCount(), 4);
+    EXPECT_EQ(c.scalar("select count(*) from ex_docs"), "3");
 }
 
 TEST_F(ExportGridToWorkbookTest, AFailedExportReachesTheCallerAndConfirmsNothing)
 {
-    dialogs.answer = path("no/existe/FACTURAS CLIENTES.xls");
+    dialogs.answer = path("no/existe/FACTURAS CLIENTES.xlsx");
     EXPECT_THROW(exportGridToWorkbook(grid, q, facturas), common::WorkbookError);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());  // shown by the application's error handler, once
@@ -133,11 +157,11 @@ TEST_F(ExportGridToWorkbookTest, ALongExportShowsItsProgress)
     const std::vector<ui::GridColumn> columns = {column("a"), column("b"), column("c"), column("d")};
     ASSERT_GE(static_cast<long long>(many.recordCount()) * 4, common::exportProgressFromCells);
 
-    dialogs.answer = path("muchas.xls");
+    dialogs.answer = path("muchas.xlsx");
     ProgressWatch watch;
     exportGridToWorkbook(columns, many, facturas);
     EXPECT_GE(watch.shown, 1);
-    EXPECT_TRUE(QFileInfo(path("muchas.xls")).isFile());
+    EXPECT_TRUE(QFileInfo(path("muchas.xlsx")).isFile());
 
     ProgressWatch quiet;
     exportGridToWorkbook(grid, q, facturas);

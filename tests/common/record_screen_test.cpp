@@ -121,6 +121,7 @@ TEST_F(RecordScreenTest, TheDeclarationWiresButtonsStatesKeysAndTheNewRowsPropos
             EXPECT_EQ(screen.items.state(), DataSetState::Insert);
             EXPECT_EQ(screen.items.fieldByName("id").asInteger(), 5);
             EXPECT_EQ(screen.items.fieldByName("idempresa").asInteger(), 7);
+            EXPECT_FALSE(screen.items.modified());  // the proposal is not the user's typing
             EXPECT_EQ(ui::focusedControl(), screen.grid);
             EXPECT_EQ(screen.grid->selectedIndex(), 1);
             EXPECT_FALSE(screen.btAnuevo->isEnabled());

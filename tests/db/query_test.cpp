@@ -322,6 +322,45 @@ TEST_F(QueryTest, LeavingAnUntouchedNewRecordDiscardsItAndATouchedOneIsPosted)
     q.cancel();
 }
 
+TEST_F(QueryTest, ProposedValuesAreStoredButAreNotTheUsersChange)
+{
+    Query q(c);
+    q.setSql("select * from qt_lines order by id");
+    q.open();
+    q.append();
+    q.propose([&] {
+        q.fieldByName("ide").setInteger(7);
+        q.fieldByName("iddoc").setInteger(7);
+    });
+    EXPECT_FALSE(q.modified());
+    EXPECT_EQ(q.fieldByName("ide").asInteger(), 7);
+    q.first();  // left untouched: dropped, not stored with only the proposal
+    EXPECT_EQ(q.state(), DataSetState::Browse);
+    EXPECT_EQ(c.scalar("select count(*) from qt_lines where ide=7"), "0");
+    q.append();
+    q.propose([&] { q.fieldByName("ide").setInteger(7); });
+    q.fieldByName("iddoc").setInteger(7);  // the user's own value
+    EXPECT_TRUE(q.modified());
+    q.first();
+    EXPECT_EQ(c.scalar("select count(*) from qt_lines where ide=7 and iddoc=7"), "1");  // the proposal is stored too
+}
+
+TEST_F(QueryTest, OpenCloseAndRefreshAreTold)
+{
+    Query q(c);
+    q.setSql("select * from qt_lines order by id");
+    std::vector<std::string> heard;
+    q.afterOpen = [&](Query&) { heard.push_back("open"); };
+    q.afterClose = [&](Query&) { heard.push_back("close"); };
+    q.afterRefresh = [&](Query& x) { heard.push_back("refresh " + std::to_string(x.recNo())); };
+    q.open();
+    q.next();
+    q.refresh();
+    q.close();
+    q.close();  // already closed: nothing to tell
+    EXPECT_EQ(heard, (std::vector<std::string>{"open", "refresh 2", "close"}));
+}
+
 TEST_F(QueryTest, BeforePostMayDiscardTheRecord)
 {
     Query q(c);

@@ -129,7 +129,7 @@ TEST_F(FormaspagoTest, ARefusedValueKeepsWhatWasTypedAndGuardarSavesNothing)
     type("3-");
     QTest::mouseClick(screen.btAguardar, Qt::LeftButton);
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("dias")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("«Días demora»"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(screen.qformaspago.state(), db::DataSetState::Edit);
     EXPECT_EQ(row(1, 2), "A|Contado|0");
     ASSERT_TRUE(screen.DBGrid3->editorOpen());

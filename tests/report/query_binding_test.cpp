@@ -76,7 +76,11 @@ TEST_F(QueryBinding, DeliveryNotePrintsFromLinkedQueries)
     r.setTextVariable("FORMAPAGO", "Transferencia a 30 días");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("albaran.pdf");
+    lines.setRecNo(1);
     report::writePdf(r.prepare(), pdf, {"Albarán"});
+    // The report walked every line; the screen's lists are back where they were.
+    EXPECT_EQ(lines.recNo(), 1);
+    EXPECT_EQ(note.recNo(), 1);
 
     QString text;
     for (const Word& w : pdfWords(pdf))

@@ -220,7 +220,7 @@ TEST_F(Listing, ExcelWritesTheVisibleList)
     dialogs.file = dir.filePath(QStringLiteral("facturas.xlsx"));
     s.Button3->click();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.proposedFiles, QStringList({QStringLiteral("FACTURAS CLIENTES.xls")}));
+    EXPECT_EQ(dialogs.proposedFiles, QStringList({QStringLiteral("FACTURAS CLIENTES.xlsx")}));
     EXPECT_EQ(dialogs.messages, QStringList({QStringLiteral("Los datos han sido exportados correctamente")}));
     {
         test::WorkbookReader book(*dialogs.file);

@@ -132,6 +132,20 @@ TEST_F(ControlsTest, BoxesRefuseWhatTheirFieldCannotHold)
     EXPECT_EQ(codigo->text(), "A1");
 }
 
+TEST_F(ControlsTest, ABoxTellsEachChangeWhileTheUserTypes)
+{
+    std::vector<QString> seen;
+    nombre->onChange = [&] { seen.push_back(nombre->text() + "|" + QString::fromStdString(q.fieldByName("nombre").asString())); };
+    nombre->setFocus();
+    nombre->selectAll();
+    type("Ab");
+    press(Qt::Key_Backspace);
+    // Each change, with the text as typed; the field still holds the stored value until the box is left.
+    EXPECT_EQ(seen, (std::vector<QString>{"A|Uno", "Ab|Uno", "A|Uno"}));
+    nombre->setText("puesto por el programa");
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST_F(ControlsTest, NumbersAndDatesShowTheirFormatUntilTyped)
 {
     ui::setDecimalSeparatorSource([] { return QChar(','); });

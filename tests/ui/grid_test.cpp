@@ -239,6 +239,59 @@ TEST_F(GridTest, CellPaintingCanColourARowFromItsValues)
     EXPECT_EQ(q.recNo(), 1);  // painting never moves the record
 }
 
+TEST_F(GridTest, DeclaredWidthsAreKeptAndALongValueDoesNotPushTheOthersAway)
+{
+    c.execute("update gt_items set descripcion=repeat('W', 40) where id=2");
+    grid->setColumns({{"id", "Id"}, {"descripcion", "Descripción"}, {.fieldName = "precio", .title = "Precio", .width = 70}});
+    q.close();
+    q.open();
+    EXPECT_EQ(grid->columnWidth(2), 70);
+    const int fitted = grid->columnWidth(1);
+    EXPECT_LE(fitted, 160);
+    EXPECT_GE(fitted, grid->horizontalHeader()->fontMetrics().horizontalAdvance("Descripción"));
+    grid->setColumnWidth(1, 200);  // as the user drags it
+    q.refresh();
+    q.close();
+    q.open();
+    EXPECT_EQ(grid->columnWidth(1), 200);
+    EXPECT_EQ(grid->columnWidth(2), 70);
+}
+
+TEST_F(GridTest, KeysTypedInACellReachTheGridsHandlersWithTheTextInTheField)
+{
+    std::vector<std::string> downs;
+    grid->onKeyDown = [&](ui::KeyDown& key) {
+        if (key.key == Qt::Key_F4) {
+            downs.push_back("F4:" + q.fieldByName("codigo").asString());
+            key.key = 0;
+        }
+    };
+    grid->onKeyPress = [&](ui::KeyPress& key) {
+        if (key.key == '.')
+            key.key = ',';
+    };
+    grid->setSelectedIndex(1);
+    type("X.Y");
+    ASSERT_TRUE(grid->editorOpen());
+    press(Qt::Key_F4);
+    EXPECT_EQ(downs, std::vector<std::string>{"F4:X,Y"});
+    EXPECT_TRUE(grid->editorOpen());  // the handler took F4; the cell is still being typed
+    press(Qt::Key_Return);
+    EXPECT_EQ(q.fieldByName("codigo").asString(), "X,Y");
+}
+
+TEST_F(GridTest, ADoubleClickOnAReadOnlyGridRunsItsHandlerOnThatRow)
+{
+    grid->setReadOnly(true);
+    std::vector<long long> opened;
+    grid->onDblClick = [&] { opened.push_back(q.fieldByName("id").asInteger()); };
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<long long>{3});
+    EXPECT_FALSE(grid->editorOpen());
+    EXPECT_EQ(q.state(), db::DataSetState::Browse);
+}
+
 TEST(GridScale, OnlyTheRowsOnScreenAreRead)
 {
     db::Connection c{test::TestDatabase::settings()};

@@ -158,7 +158,10 @@ TEST_F(ErrorTest, ADatabaseErrorInAHandlerIsShownAndTheDataStaysAsItWas)
     q.fieldByName("nombre").setString("Repetido");
     guardar.click();
     ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("ya existe otro"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].contains("(1062)"));
+    EXPECT_FALSE(dialogs.errors[0].contains("insert"));
+    EXPECT_TRUE(dialogs.errorDetails[0].contains("insert into"));
     EXPECT_EQ(q.state(), db::DataSetState::Insert);
     EXPECT_EQ(q.fieldByName("nombre").asString(), "Repetido");
     q.cancel();
