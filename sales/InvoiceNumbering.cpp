@@ -5,7 +5,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/WriteHooks.h"
 
 namespace velmora::sales {
 
@@ -34,9 +34,15 @@ void saveInvoiceHeader(db::Query& facturas)
     const long long company = facturas.fieldByName("idempresa").asInteger();
     const std::string serie = facturas.fieldByName("serie").asString();
 
-    db::Transaction transaction(c);
     // Whoever holds the series row numbers next: a second PC waits here until the first commits.
-    c.select("select num_factura" + seriesRow(c, company, serie) + " for update");
+    // Both steps run inside the record's own unit of work, so a retry repeats them with the insert.
+    const db::WriteHooks hooks(
+        facturas, [&](db::Query&) { c.select("select num_factura" + seriesRow(c, company, serie) + " for update"); },
+        [&](db::Query&) {
+            c.execute("update series_numericas set num_factura=(select coalesce(max(id),0)+1 from facturas where "
+                      "idempresa=" + db::sqlNumber(company) + " and serie=" + c.quote(serie) + ")" +
+                      " where ide=" + db::sqlNumber(company) + " and id=" + c.quote(serie));
+        });
     try {
         facturas.post();
     } catch (const db::DbError& e) {
@@ -47,10 +53,6 @@ void saveInvoiceHeader(db::Query& facturas)
                               " de esta empresa. Cambie el número o la serie y guarde de nuevo.",
                           e.statement());
     }
-    c.execute("update series_numericas set num_factura=(select coalesce(max(id),0)+1 from facturas where idempresa=" +
-              db::sqlNumber(company) + " and serie=" + c.quote(serie) + ")" + " where ide=" + db::sqlNumber(company) +
-              " and id=" + c.quote(serie));
-    transaction.commit();
 }
 
 }  // namespace velmora::sales

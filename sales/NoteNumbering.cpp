@@ -4,7 +4,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/WriteHooks.h"
 
 namespace velmora::sales {
 
@@ -35,13 +35,15 @@ std::optional<long long> nextNoteNumber(db::Connection& connection, long long co
 void postNewNote(db::Query& albaranes, std::optional<long long> proposedNumber)
 {
     db::Connection& c = albaranes.connection();
-    const long long company = albaranes.fieldByName("idempresa").asInteger();
-    const std::string serie = albaranes.fieldByName("serie").asString();
-    db::Field& id = albaranes.fieldByName("id");
-
-    db::Transaction transaction(c);
-    const auto counter = c.scalar("select num_albaran" + counterRow(c, company, serie) + " for update");
-    if (counter) {
+    // Taken inside the record's own unit of work, so a retry after a deadlock or a cluster
+    // conflict takes the number again rather than keeping one another PC got meanwhile.
+    const db::WriteHooks hooks(albaranes, [&](db::Query& q) {
+        const long long company = q.fieldByName("idempresa").asInteger();
+        const std::string serie = q.fieldByName("serie").asString();
+        db::Field& id = q.fieldByName("id");
+        const auto counter = c.scalar("select num_albaran" + counterRow(c, company, serie) + " for update");
+        if (!counter)
+            return;
         long long next = std::stoll(*counter);
         if (proposedNumber && !id.isNull() && id.asInteger() == *proposedNumber) {
             while (noteExists(c, company, serie, next))
@@ -50,9 +52,8 @@ void postNewNote(db::Query& albaranes, std::optional<long long> proposedNumber)
         }
         c.execute("update series_numericas set num_albaran=" + db::sqlNumber(next + 1) +
                   " where ide=" + db::sqlNumber(company) + " and id=" + c.quote(serie));
-    }
+    });
     albaranes.post();
-    transaction.commit();
 }
 
 }  // namespace velmora::sales

@@ -334,7 +334,8 @@ UPDATE entradas_detalle ed
 CREATE TEMPORARY TABLE demo_notas (
   idempresa INT, serie VARCHAR(10), id INT, fecha DATE, idcliente INT, iddestino VARCHAR(40),
   coste_transporte DOUBLE, kilos DOUBLE, peso_bruto DOUBLE, kilosventa DOUBLE, ccid INT,
-  referencia VARCHAR(50), observaciones VARCHAR(500)
+  referencia VARCHAR(50), observaciones VARCHAR(500),
+  PRIMARY KEY (idempresa, serie, id)
 );
 INSERT INTO demo_notas VALUES
  (1, 'A', 1, '2026-03-05', 1, 'CENTRAL', NULL, 840, 905, 840, 1, 'FG-2026-0311', NULL),
@@ -450,7 +451,8 @@ update albaranes_detalles set coste_comision=total*0.015 where idempresa=2 and s
 -- Typed on the invoice screen: header copied from customer and destination, lines to the cent.
 CREATE TEMPORARY TABLE demo_facturas (
   idempresa INT, serie VARCHAR(10), id INT, fecha DATE, idcliente INT, iddestino VARCHAR(40),
-  ccid INT, cobrado INT, kilos DOUBLE, observaciones VARCHAR(510)
+  ccid INT, cobrado INT, kilos DOUBLE, observaciones VARCHAR(510),
+  PRIMARY KEY (idempresa, serie, id)
 );
 INSERT INTO demo_facturas VALUES
  (1, 'A', 1, '2026-02-27', 1, 'CENTRAL', 1, 1, 2830, 'SUMINISTRO SEMANAS 8 Y 9'),

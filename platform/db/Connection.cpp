@@ -89,8 +89,16 @@ st_mysql* Connection::connectTo(const std::string& host) const
         throw;
     }
     const char* socket = settings_.socket.empty() ? nullptr : settings_.socket.c_str();
-    if (!mysql_real_connect(mysql, host.c_str(), settings_.user.c_str(), settings_.password.c_str(),
-                            settings_.database.empty() ? nullptr : settings_.database.c_str(), settings_.port,
+    // A host of a list may carry its own port ("10.0.0.2:3307", the cluster nodes' way of saying it).
+    std::string name = host;
+    unsigned int port = settings_.port;
+    if (const auto colon = host.rfind(':'); colon != std::string::npos && colon == host.find(':') &&
+        colon + 1 < host.size() && host.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        name = host.substr(0, colon);
+        port = static_cast<unsigned int>(std::stoul(host.substr(colon + 1)));
+    }
+    if (!mysql_real_connect(mysql, name.c_str(), settings_.user.c_str(), settings_.password.c_str(),
+                            settings_.database.empty() ? nullptr : settings_.database.c_str(), port,
                             socket, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         const unsigned int code = mysql_errno(mysql);
         DbError error = clientError(code, mysql_error(mysql), {});
@@ -144,6 +152,11 @@ void Connection::open()
     // that cannot say them in Spanish still works and says them in its own.
     constexpr std::string_view spanish = "set session lc_messages='es_ES'";
     mysql_real_query(mysql_, spanish.data(), spanish.size());
+    // On a cluster node, a read waits until the node has applied what other nodes committed before
+    // it, so a PC sees the note another PC has just saved. Elsewhere it does nothing, or the server
+    // does not know it.
+    constexpr std::string_view causal = "set session wsrep_sync_wait=1";
+    mysql_real_query(mysql_, causal.data(), causal.size());
 }
 
 void Connection::fail(std::string_view sql) const

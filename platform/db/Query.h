@@ -192,6 +192,11 @@ public:
     // afterRefresh runs once refresh() has read the rows again (or opened the query).
     Hook beforeOpen, afterOpen, afterClose, afterRefresh, beforePost, afterPost, afterInsert, beforeDelete,
         afterDelete, onCalcFields, afterScroll;
+    // Run inside the unit of work that writes the record, just before and just after the row is
+    // written. When the unit is run again (a deadlock, or a cluster's certification conflict) they
+    // run again with it, on the record as typed: a number taken here under a row lock is taken
+    // afresh, and the record leaves editing only once everything is committed.
+    Hook beforeWrite, afterWrite;
 
 private:
     friend class DataSource;

@@ -158,6 +158,7 @@ void Query::post()
     // One unit: a write cut by a lost connection is undone by the server and reported as not done;
     // if only the commit's answer was lost, the row is looked for before saying so.
     const Record typed = buffer_;
+    Record written;
     std::vector<ColumnValue> found;
     std::exception_ptr rereadError;
     try {
@@ -166,19 +167,26 @@ void Query::post()
             [&] {
                 buffer_ = typed;
                 rereadError = nullptr;
+                found.clear();
+                if (beforeWrite)
+                    beforeWrite(*this);
+                written = buffer_;
                 found = writeRecord(table, keys);
+                if (afterWrite)
+                    afterWrite(*this);
                 // The row is in the table now: the record leaves editing even if reading it back fails.
                 if (wrote && !found.empty()) {
                     try {
                         rereadPostedRecord(table, found);
                     } catch (const DbError& e) {
-                        if (e.kind() != DbErrorKind::General)
+                        // A deadlock here has undone the write too: the unit must run again.
+                        if (e.kind() != DbErrorKind::General || e.code() == 1213 || e.code() == 1205)
                             throw;
                         rereadError = std::current_exception();
                     }
                 }
             },
-            [&] { return !found.empty() && rowHolds(table, found, typed); });
+            [&] { return !found.empty() && rowHolds(table, found, written); });
     } catch (...) {
         buffer_ = typed;
         throw;

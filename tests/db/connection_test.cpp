@@ -16,7 +16,7 @@ using namespace velmora::db;
 TEST(Connection, HostileTextTravelsThroughQuotingUnchanged)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create temporary table t (v text)");
+    c.execute("create temporary table t (v text, fila int not null auto_increment primary key invisible)");
     const std::string cases[] = {
         "O'Brien", "back\\slash\\", "100% _any_", std::string("nul\0inside", 10), "'; drop table t; --",
         "Añadir ñandú «camión» €", "日本語テキスト", std::string(20000, 'x'), "",
@@ -80,7 +80,7 @@ TEST(Connection, AMalformedPortIsRefusedNotGuessed)
 TEST(Connection, StrictModeRefusesBadValues)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create temporary table n (v int not null)");
+    c.execute("create temporary table n (v int not null, fila int not null auto_increment primary key invisible)");
     EXPECT_THROW(c.execute("insert into n values ('abc')"), DbError);
 }
 
@@ -98,7 +98,7 @@ TEST(Connection, NumbersAlwaysUsePointAndRoundTrip)
 TEST(Connection, ContainingPatternsTakeWildcardsLiterally)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create temporary table w (v varchar(40))");
+    c.execute("create temporary table w (v varchar(40), fila int not null auto_increment primary key invisible)");
     c.execute("insert into w values ('100% seguro'),('1000 seguro'),('a_b'),('axb'),('c:\\\\dir'),('c:dir'),('O''Brien')");
     struct Case {
         const char* typed;
@@ -124,7 +124,7 @@ TEST(Connection, ProcedureResultsDoNotBlockTheNextStatement)
 TEST(Connection, UpdateAnswersRowsFoundEvenWhenUnchanged)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create temporary table u (v int)");
+    c.execute("create temporary table u (v int, fila int not null auto_increment primary key invisible)");
     c.execute("insert into u values (1)");
     EXPECT_EQ(c.execute("update u set v=1"), 1u);
     EXPECT_EQ(c.execute("update u set v=1 where v=2"), 0u);
@@ -133,7 +133,7 @@ TEST(Connection, UpdateAnswersRowsFoundEvenWhenUnchanged)
 TEST(Transaction, RollsBackUnlessCommitted)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create table if not exists tx (v int) engine=InnoDB");
+    c.execute("create table if not exists tx (v int, fila int not null auto_increment primary key invisible) engine=InnoDB");
     c.execute("delete from tx");
     try {
         Transaction t(c);
@@ -153,7 +153,7 @@ TEST(Transaction, RollsBackUnlessCommitted)
 TEST(Transaction, NestedGuardsJoinTheOuterOne)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create table if not exists tx2 (v int) engine=InnoDB");
+    c.execute("create table if not exists tx2 (v int, fila int not null auto_increment primary key invisible) engine=InnoDB");
     c.execute("delete from tx2");
     {
         // An inner guard does not commit the outer work on its own ("start transaction" would).

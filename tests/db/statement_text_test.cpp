@@ -12,7 +12,7 @@ using namespace velmora::db;
 TEST(StatementText, ConditionGoesWhereTheServerExpectsIt)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create or replace table st (k int, v varchar(20))");
+    c.execute("create or replace table st (k int, v varchar(20), fila int not null auto_increment primary key invisible)");
     c.execute("insert into st values (1,'a'),(1,'where'),(2,'b'),(2,'order by')");
     struct Case {
         const char* statement;

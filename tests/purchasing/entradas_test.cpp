@@ -106,11 +106,13 @@ TEST_F(EntradasTest, ASavedReceiptHasTheNumberTheDatabaseGaveItAndIsSelected)
     c.execute("insert into entradas (idempresa,fecha,idproveedor,documento) values (1,'2026-03-04',2,'OTRO')");
     screen.BtEguardar->click();
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(c.scalar("select concat_ws('|',idempresa,fecha,idproveedor,documento) from entradas where id=6"),
+    // Saved after OTRO, so the highest number; a cluster steps numbers by its size, so not always 6.
+    const std::string mine = c.scalar("select max(id) from entradas").value_or("");
+    EXPECT_EQ(c.scalar("select concat_ws('|',idempresa,fecha,idproveedor,documento) from entradas where id=" + mine),
               "2|2026-03-03|1|ALB-7");  // Alfa, the company in use
-    EXPECT_EQ(screen.qentradas.fieldByName("id").asInteger(), 6);
+    EXPECT_EQ(std::to_string(screen.qentradas.fieldByName("id").asInteger()), mine);
     EXPECT_EQ(screen.DBGrid1->currentIndex().row(), 1);  // after OTRO, of 4 March
-    EXPECT_EQ(screen.id->text(), "6");
+    EXPECT_EQ(screen.id->text().toStdString(), mine);
     EXPECT_EQ(screen.idproveedor->currentText(), "ENVASES GARCIA");
     EXPECT_TRUE(screen.DBGrid2->isVisible());
     EXPECT_FALSE(screen.Panel14->isEnabled());
@@ -121,7 +123,7 @@ TEST_F(EntradasTest, ASavedReceiptHasTheNumberTheDatabaseGaveItAndIsSelected)
     EXPECT_EQ(screen.entradas.state(), db::DataSetState::Insert);
     EXPECT_FALSE(screen.DBGrid2->isVisible());
     screen.BtEcancelar->click();
-    EXPECT_EQ(screen.id->text(), "6");
+    EXPECT_EQ(screen.id->text().toStdString(), mine);
     EXPECT_TRUE(screen.DBGrid2->isVisible());
     EXPECT_EQ(c.scalar("select count(*) from entradas"), "6");
 }

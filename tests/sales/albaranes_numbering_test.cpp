@@ -30,15 +30,18 @@ long long saveProposedNote(db::Connection& connection)
     return albaranes.fieldByName("id").asInteger();
 }
 
+// On a cluster the two PCs are on two nodes: their conflicts surface at commit and the save is
+// taken again from the start, so every save still succeeds.
 TEST_F(NotesTest, TwoPCsSavingNewNotesInOneSeriesAtOnceNeverShareANumber)
 {
-    constexpr int perPC = 15;
+    constexpr int perPC = 200;
     std::vector<long long> numbers[2];
     std::string failures[2];
     std::latch start(2);
     auto pc = [&](int which) {
         try {
-            db::Connection connection(test::TestDatabase::settings());
+            db::Connection connection(which == 0 ? test::TestDatabase::settings()
+                                                 : test::TestDatabase::otherPcSettings());
             start.arrive_and_wait();
             for (int i = 0; i < perPC; ++i)
                 numbers[which].push_back(saveProposedNote(connection));

@@ -37,6 +37,21 @@ db::ConnectionSettings TestDatabase::settings()
     return db::ConnectionSettings::fromEnvironment();
 }
 
+db::ConnectionSettings TestDatabase::otherPcSettings()
+{
+    db::ConnectionSettings s = settings();
+    const char* node = std::getenv("VELMORA_TEST_OTHER_NODE");
+    if (!node || !*node)
+        return s;
+    const std::string text(node);
+    const auto colon = text.rfind(':');
+    s.socket.clear();
+    s.host = text.substr(0, colon);
+    if (colon != std::string::npos)
+        s.port = static_cast<unsigned>(std::stoul(text.substr(colon + 1)));
+    return s;
+}
+
 void TestDatabase::create(const std::string& name)
 {
     db::ConnectionSettings server = settings();

@@ -15,6 +15,9 @@ public:
     static void loadScript(const std::string& path);
     static std::string schemaDir();
     static db::ConnectionSettings settings();
+    // Where a second PC connects: another node of the cluster when the tests run on one
+    // (VELMORA_TEST_OTHER_NODE=host:port), otherwise the same server.
+    static db::ConnectionSettings otherPcSettings();
 };
 
 }  // namespace velmora::test
