@@ -14,7 +14,6 @@ namespace velmora::sales {
 // "Factura rectificativa": how an issued invoice is to be rectified (type R1-R4, by differences or
 // by substitution) and in which of its company's series.
 class Tfrectificar : public QDialog, public Ui::frectificar {
-    Q_OBJECT
 public:
     Tfrectificar(const QString& invoice, const std::vector<std::string>& series, const std::string& proposed,
                  QWidget* parent = nullptr);
