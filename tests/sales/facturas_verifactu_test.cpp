@@ -183,7 +183,7 @@ TEST_F(FacturasVerifactuTest, RectificarMakesALinkedDraftThatIssuesAsRectifying)
 
     QString offered;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<sales::Tfrectificar*>(QApplication::activeModalWidget());
+        auto* d = dynamic_cast<sales::Tfrectificar*>(QApplication::activeModalWidget());
         if (!d)
             d = u.findChild<sales::Tfrectificar*>();
         ASSERT_NE(d, nullptr);
