@@ -185,7 +185,9 @@ TEST_F(FacturasVerifactuTest, RectificarMakesALinkedDraftThatIssuesAsRectifying)
     QTimer::singleShot(0, [&] {
         auto* d = dynamic_cast<sales::Tfrectificar*>(QApplication::activeModalWidget());
         if (!d)
-            d = u.findChild<sales::Tfrectificar*>();
+            for (QDialog* child : u.findChildren<QDialog*>())
+                if (!d)
+                    d = dynamic_cast<sales::Tfrectificar*>(child);
         ASSERT_NE(d, nullptr);
         offered = d->comboserie->currentText();
         d->combotipo->setCurrentIndex(0);  // R1
