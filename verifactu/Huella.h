@@ -27,7 +27,7 @@ struct AnulacionHuella {
     std::string fechaHoraHusoGenRegistro;
 };
 
-// The exact text the agency's specification hashes: name=value pairs joined by '&', each value
+// The exact text the agency's rules hash: name=value pairs joined by '&', each value
 // without leading or trailing blanks.
 std::string huellaText(const AltaHuella& r);
 std::string huellaText(const AnulacionHuella& r);

@@ -1,4 +1,4 @@
-// The huella against the worked examples of the tax agency's specification, and the value formats
+// The huella against the worked examples the tax agency publishes, and the value formats
 // it is computed over.
 #include "verifactu/Formats.h"
 #include "verifactu/Huella.h"
@@ -12,7 +12,7 @@ using namespace velmora::verifactu;
 
 namespace {
 
-// The specification's three examples: a first alta, a second alta chained to it, an anulación of
+// The tax agency's three published examples: a first alta, a second alta chained to it, an anulación of
 // the second chained to that.
 const AltaHuella firstAlta{"89890001K", "12345678/G33", "01-01-2024", "F1", "12.35", "123.45", "",
                            "2024-01-01T19:20:30+01:00"};
@@ -73,9 +73,9 @@ TEST(Formats, AmountsDatesAndTimesAsTheRecordHoldsThem)
 
 namespace {
 
-TEST(QrUrl, AsTheAgencysSpecificationWritesIt)
+TEST(QrUrl, AsTheAgencyWritesIt)
 {
-    // The specification's example, on its test service.
+    // The agency's published example, on its test service.
     EXPECT_EQ(qrUrl(qrServiceAddress(true), "89890001K", "12345678&G33", "01-01-2024", "241.4"),
               "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=89890001K&numserie=12345678%26G33&"
               "fecha=01-01-2024&importe=241.4");

@@ -70,7 +70,7 @@ TEST_F(Records, IssuingChainsAltaRecordsAndIsDoneOnce)
     EXPECT_EQ(amountText(first.importeTotal), "176.61");
     EXPECT_TRUE(first.primerRegistro);
     EXPECT_EQ(first.fechaHoraHuso, "2027-01-04T10:00:00+01:00");
-    // The huella over the text the specification gives, built here independently.
+    // The huella over the text the agency's rules give, built here independently.
     EXPECT_EQ(first.huella, huella(AltaHuella{"B12345674", "A / 1", "04-01-2027", "F1", "26.11", "176.61", "",
                                               "2027-01-04T10:00:00+01:00"}));
 
