@@ -79,6 +79,16 @@ std::vector<std::pair<CustomerKey, Customer>> readCustomers(db::Connection& c)
 
 using Row = std::vector<QString>;
 
+std::vector<QByteArray> readBack(db::Connection& c, const std::string& table, const std::string& lineColumns)
+{
+    std::vector<QByteArray> lines;
+    db::Result r = c.select("select concat(" + lineColumns + ") from " + table + " order by fila");
+    lines.reserve(r.rowCount());
+    while (r.next())
+        lines.push_back(windows1252(text(r.text(0))));
+    return lines;
+}
+
 // Stores rows in a table emptied first, and reads back each row's columns run together, in the
 // order they were stored; all as one unit, so another export waits rather than mixing its rows in.
 std::vector<QByteArray> storeAndReadBack(db::Connection& c, const std::string& table, const std::string& columns,
@@ -102,11 +112,8 @@ std::vector<QByteArray> storeAndReadBack(db::Connection& c, const std::string& t
             }
             c.execute(sql);
         }
-        db::Result r = c.select("select concat(" + lineColumns + ") from " + table + " order by fila");
-        lines.reserve(rows.size());
-        while (r.next())
-            lines.push_back(windows1252(text(r.text(0))));
-    });
+        lines = readBack(c, table, lineColumns);
+    }, [&] { return readBack(c, table, lineColumns) == lines; });
     return lines;
 }
 

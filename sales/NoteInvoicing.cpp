@@ -92,6 +92,13 @@ void markNote(db::Connection& c, const NoteKey& n, long long invoice)
         refuse("El albarán " + noteName(n) + " ya está facturado (quizá desde otro puesto). No se ha cambiado nada.");
 }
 
+// After the answer to a commit was lost: whether the note is in that invoice now, which tells
+// whether the unit landed.
+bool noteIsIn(db::Connection& c, const NoteKey& n, long long invoice)
+{
+    return c.scalar("select idfactura from albaranes" + noteRow(c, n)) == std::to_string(invoice);
+}
+
 std::string headingText(const NoteKey& n, const LockedNote& note)
 {
     return noteHeading(n.id, note.fecha);
@@ -153,7 +160,7 @@ long long invoiceNote(db::Connection& c, const NoteKey& n)
                   "," + N + "," + c.quote(headingText(n, note)) + ",0)");
         copyLines(c, n, next);
         number = next;
-    });
+    }, [&] { return noteIsIn(c, n, number); });
     return number;
 }
 
@@ -179,16 +186,17 @@ void addNoteToInvoice(db::Connection& c, const NoteKey& n, long long invoice)
                   "totaldescuento,total,iva) values (" + E + "," + S + "," + F + "," +
                   c.quote(headingText(n, note)) + ",0,0,0,0,0,0)");
         copyLines(c, n, invoice);
-    });
+    }, [&] { return noteIsIn(c, n, invoice); });
 }
 
 void takeNoteOutOfInvoice(db::Connection& c, const NoteKey& n)
 {
+    long long invoice = 0;
     db::runUnit(c, [&] {
         const auto before = c.scalar("select idfactura from albaranes" + noteRow(c, n));
         if (!before)
             refuse("El albarán " + noteName(n) + " no está en ninguna factura. No se ha cambiado nada.");
-        const long long invoice = std::stoll(*before);
+        invoice = std::stoll(*before);
         // The invoice first, as adding does, so the two never wait for each other crosswise.
         lockInvoiceForChange(c, n.company, n.serie, invoice);
         const LockedNote note = lockNote(c, n);
@@ -203,7 +211,7 @@ void takeNoteOutOfInvoice(db::Connection& c, const NoteKey& n)
                   c.quote("Albaran " + A + " de fecha:%") + "))");
         c.execute("update albaranes set idfactura=null,facturado=0,documento=null" + noteRow(c, n) +
                   " and idfactura=" + db::sqlNumber(invoice));
-    });
+    }, [&] { return !noteIsIn(c, n, invoice); });
 }
 
 }  // namespace velmora::sales

@@ -173,6 +173,11 @@ const Race races[] = {
      }},
 };
 
+void PrintTo(const Race& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
 class Races : public test::NotesTest, public ::testing::WithParamInterface<Race> {};
 
 TEST_P(Races, EveryActionOfTwoPCsAtOnceEndsWhole)
