@@ -21,27 +21,6 @@ std::string benchDatabase()
     return name && *name ? name : "velmora_bench";
 }
 
-// The schema's scripts hold triggers and procedures: the server's own client reads them.
-void loadSchema(const db::ConnectionSettings& s)
-{
-    QStringList args{"--user=" + QString::fromStdString(s.user), "--database=" + QString::fromStdString(s.database)};
-    if (!s.password.empty())
-        args << "--password=" + QString::fromStdString(s.password);
-    if (!s.socket.empty())
-        args << "--socket=" + QString::fromStdString(s.socket);
-    else
-        args << "--host=" + QString::fromStdString(s.host) << "--port=" + QString::number(s.port);
-    const QDir dir(QStringLiteral(VELMORA_SCHEMA_DIR));
-    for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name)) {
-        QProcess client;
-        client.setStandardInputFile(dir.filePath(file));
-        client.start("mariadb", args);
-        if (!client.waitForFinished(300000) || client.exitCode() != 0)
-            throw std::runtime_error("loading " + file.toStdString() + ": " +
-                                     client.readAllStandardError().toStdString());
-    }
-}
-
 void fill(db::Connection& c, long invoices)
 {
     const std::string n = std::to_string(invoices);
@@ -84,6 +63,26 @@ InvoiceScale invoiceScale()
     if (!(scale > 0))
         scale = 1;
     return InvoiceScale{std::max(2L, static_cast<long>(200000 * scale))};
+}
+
+void loadSchema(const db::ConnectionSettings& s)
+{
+    QStringList args{"--user=" + QString::fromStdString(s.user), "--database=" + QString::fromStdString(s.database)};
+    if (!s.password.empty())
+        args << "--password=" + QString::fromStdString(s.password);
+    if (!s.socket.empty())
+        args << "--socket=" + QString::fromStdString(s.socket);
+    else
+        args << "--host=" + QString::fromStdString(s.host) << "--port=" + QString::number(s.port);
+    const QDir dir(QStringLiteral(VELMORA_SCHEMA_DIR));
+    for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name)) {
+        QProcess client;
+        client.setStandardInputFile(dir.filePath(file));
+        client.start("mariadb", args);
+        if (!client.waitForFinished(300000) || client.exitCode() != 0)
+            throw std::runtime_error("loading " + file.toStdString() + ": " +
+                                     client.readAllStandardError().toStdString());
+    }
 }
 
 db::ConnectionSettings invoiceSettings()
