@@ -101,8 +101,9 @@ void Tfregistros::checkChains()
     QStringList summary;
     bool whole = true;
     for (const std::string& issuer : issuers) {
-        checks_.merge(verifactu::checkEachRecord(session.connection, issuer));
-        const verifactu::ChainCheck chain = verifactu::verifyChain(session.connection, issuer);
+        verifactu::ChainRecordsCheck checked = verifactu::checkChainRecords(session.connection, issuer);
+        checks_.merge(checked.records);
+        const verifactu::ChainCheck& chain = checked.chain;
         const QString who = QString::fromStdString(issuer);
         if (chain.broken) {
             whole = false;

@@ -63,22 +63,11 @@ const char* faultCaption(RecordFault fault)
     return "";
 }
 
-std::unordered_map<long long, RecordCheck> checkEachRecord(db::Connection& c, const std::string& idEmisor)
-{
-    std::unordered_map<long long, RecordCheck> out;
-    const std::vector<Registro> chain = readChain(c, idEmisor);
-    const Registro* prev = nullptr;
-    for (const Registro& r : chain) {
-        out[r.id] = checkRecord(r, prev, prev ? prev->orden + 1 : 1);
-        prev = &r;
-    }
-    return out;
-}
+namespace {
 
-ChainCheck verifyChain(db::Connection& c, const std::string& idEmisor)
+ChainCheck wholeChainCheck(db::Connection& c, const std::string& idEmisor, const std::vector<Registro>& chain)
 {
     ChainCheck check;
-    const std::vector<Registro> chain = readChain(c, idEmisor);
     const Registro* prev = nullptr;
     for (const Registro& r : chain) {
         ++check.checked;
@@ -95,6 +84,26 @@ ChainCheck verifyChain(db::Connection& c, const std::string& idEmisor)
                        " pero su último registro anotado es el id " + std::to_string(headId) +
                        ": faltan registros al final.";
     return check;
+}
+
+}  // namespace
+
+ChainCheck verifyChain(db::Connection& c, const std::string& idEmisor)
+{
+    return wholeChainCheck(c, idEmisor, readChain(c, idEmisor));
+}
+
+ChainRecordsCheck checkChainRecords(db::Connection& c, const std::string& idEmisor)
+{
+    ChainRecordsCheck out;
+    const std::vector<Registro> chain = readChain(c, idEmisor);
+    out.chain = wholeChainCheck(c, idEmisor, chain);
+    const Registro* prev = nullptr;
+    for (const Registro& r : chain) {
+        out.records[r.id] = checkRecord(r, prev, prev ? prev->orden + 1 : 1);
+        prev = &r;
+    }
+    return out;
 }
 
 ChainCheck verifyCompanyChain(db::Connection& c, long long empresa)

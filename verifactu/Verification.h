@@ -31,15 +31,20 @@ RecordCheck checkRecord(const Registro& record, const Registro* previous, long l
 // A few words for a grid cell: "Correcto", "Falta el anterior", "Huella alterada"...
 const char* faultCaption(RecordFault fault);
 
-// Every record of the issuer's chain checked on its own against the one before it, by record id:
-// a record altered or missing shows where it is, and the records after it that still link
-// correctly show as correct.
-std::unordered_map<long long, RecordCheck> checkEachRecord(db::Connection& connection, const std::string& idEmisor);
 
 // Recomputes every huella of the issuer's chain and checks every link: each record names the one
 // before it (its huella, number, date), positions run 1, 2, 3… without a gap, the chain's head is
 // its last record, and each breakdown adds up to the record's totals.
 ChainCheck verifyChain(db::Connection& connection, const std::string& idEmisor);
+
+// The whole chain as verifyChain checks it, and every record checked on its own against the one
+// before it, by record id: a record altered or missing shows where it is, and the records after it
+// that still link correctly show as correct. The chain is read once.
+struct ChainRecordsCheck {
+    ChainCheck chain;
+    std::unordered_map<long long, RecordCheck> records;
+};
+ChainRecordsCheck checkChainRecords(db::Connection& connection, const std::string& idEmisor);
 
 // The same for the chain of a company's tax id.
 ChainCheck verifyCompanyChain(db::Connection& connection, long long empresa);
