@@ -546,7 +546,17 @@ void DBGrid::handleKey(QKeyEvent* event)
         if (extend)
             break;
         if (open && (row < 0 || row == rows - 1))
-            callHandler([&] { appendRow(); });
+            callHandler([&] {
+                // A new row is typed from its first column, as after Tab past the last cell.
+                commitEditor();
+                if (!visible.empty() && column_ != visible.front() && onColExit)
+                    onColExit();
+                appendRow();
+                if (!visible.empty() && dataSet()->state() == db::DataSetState::Insert) {
+                    column_ = visible.front();
+                    followQuery();
+                }
+            });
         else if (open)
             moveToCell(row + 1, column_);
         return;

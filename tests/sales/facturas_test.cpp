@@ -329,6 +329,31 @@ TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
+// Down below the last line starts the next one in "Referencia"; every amount is shown in its
+// format, in a column wide enough for it.
+TEST_F(FacturasTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
+{
+    c.execute("update facturas_detalles set coste_comision=5.251125000000001, cantidad=12345.5 where idfactura=14");
+    auto s = open();
+    ASSERT_EQ(current(*s), "A/14");
+    ui::DBGrid& grid = *s->DBGrid5;
+    const auto shownAt = [&](int column) { return grid.model()->index(0, column).data().toString().toStdString(); };
+    EXPECT_EQ(shownAt(6), "12345,50");
+    EXPECT_EQ(shownAt(12), "5,25");
+    for (int column : {6, 10, 11, 12})
+        EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(QStringLiteral("99.999,99")))
+            << "column " << column;
+
+    typeInCell(&grid, 9, "5");
+    press(Qt::Key_Return);  // on to "Bruto"
+    ASSERT_EQ(grid.selectedIndex(), 10);
+    press(Qt::Key_Down);  // saves the line and starts the next
+    EXPECT_EQ(sql("select descuento from facturas_detalles where idfactura=14 and serie='A'"), "5");
+    EXPECT_EQ(s->facturasdetalle.state(), db::DataSetState::Insert);
+    EXPECT_EQ(grid.selectedIndex(), 0);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
 TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersExemption)
 {
     auto s = open();
