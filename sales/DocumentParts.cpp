@@ -98,6 +98,7 @@ void DocumentParts::arrange(const DocumentControls& c)
     c.lines->setColumns(lineColumns(*c.lines, d_.kind));
     c.lines->setDataSource(&d_.dslines);
     c.lines->setMultiSelect(true);  // the price panel acts on the selected lines
+    c.lines->setDownStartsRowAtFirstColumn(true);
 
     c.vat->setColumns({
         {"base", QStringLiteral("Base"), money, right},

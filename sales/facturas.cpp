@@ -218,6 +218,7 @@ void Tffacturas::btfcancelarClick()
     facturas.cancel();
     paneldatos->setEnabled(false);
     openLinesIfClosed();
+    facturas.refreshRecord();  // lines posted meanwhile changed the totals
 }
 
 void Tffacturas::rereadNotes()

@@ -547,12 +547,14 @@ void DBGrid::handleKey(QKeyEvent* event)
             break;
         if (open && (row < 0 || row == rows - 1))
             callHandler([&] {
-                // A new row is typed from its first column, as after Tab past the last cell.
-                commitEditor();
-                if (!visible.empty() && column_ != visible.front() && onColExit)
-                    onColExit();
+                const bool toFirst = downToFirstColumn_ && !visible.empty();
+                if (toFirst && column_ != visible.front()) {
+                    commitEditor();
+                    if (onColExit)
+                        onColExit();
+                }
                 appendRow();
-                if (!visible.empty() && dataSet()->state() == db::DataSetState::Insert) {
+                if (toFirst && dataSet()->state() == db::DataSetState::Insert) {
                     column_ = visible.front();
                     followQuery();
                 }

@@ -354,6 +354,27 @@ TEST_F(FacturasTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirForma
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
+// Saving a line reads back the invoice's own row only; one being edited keeps what was typed
+// until Cancelar, which then shows the totals the line changed.
+TEST_F(FacturasTest, ALineSavedWhileTheHeaderIsEditedShowsItsTotalsOnCancelar)
+{
+    auto s = open();
+    Tffacturas& u = *s;
+    ASSERT_EQ(current(*s), "A/14");
+    clickOn(u.btfmodificar);
+    s->facturas.fieldByName("observaciones").setString("a medias");
+    typeInCell(u.DBGrid5, 6, "20");  // 20 × 2 at 10 %
+    press(Qt::Key_Down);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(sql("select total from facturas where serie='A' and id=14 and idempresa=1"), "44");
+    EXPECT_TRUE(s->facturas.editing());
+    EXPECT_EQ(s->facturas.fieldByName("observaciones").asString(), "a medias");
+    clickOn(u.btfcancelar);
+    EXPECT_EQ(u.edittotal->text(), "44,00");
+    EXPECT_EQ(s->facturas.recordCount(), 5);
+    EXPECT_EQ(current(*s), "A/14");
+}
+
 TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersExemption)
 {
     auto s = open();
