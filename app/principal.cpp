@@ -1,5 +1,7 @@
 #include "principal.h"
 
+#include "ConnectionChange.h"
+
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,6 +99,12 @@ void Tfprincipal::buildMenu()
         action->setEnabled(has(entry.screen));
         connect(action, &QAction::triggered, this, entry.handler);
     }
+    // Not a screen: where this PC finds its data, to change it later.
+    QMenu* empresa = menuBar()->findChild<QMenu*>(QStringLiteral("Empresa1"));
+    empresa->addSeparator();
+    QAction* conexion = empresa->addAction(QStringLiteral("Conexión con la base de datos…"));
+    conexion->setObjectName(QStringLiteral("Conexion1"));
+    connect(conexion, &QAction::triggered, this, [this] { changeConnection(this); });
 }
 
 QPushButton* Tfprincipal::addButton(const char* name, const QString& caption, void (Tfprincipal::*handler)())

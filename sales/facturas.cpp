@@ -151,6 +151,7 @@ void Tffacturas::btfnuevoClick()
 {
     paneldatos->setEnabled(true);
     facturas.append();  // the kit gives it the company in use
+    proposedNumber_.reset();
     // The customers the invoice may be for: its company's. Customers are numbered per company, so
     // one of another company would be stored as this company's customer of the same number.
     document_.reloadCustomerLists(facturas.fieldByName("idempresa").asInteger());
@@ -173,6 +174,7 @@ void Tffacturas::comboseriesCloseUp()
         next = qseries.fieldByName("num_factura").asInteger();
     if (next)
         facturas.fieldByName("id").setInteger(*next);
+    proposedNumber_ = next;
 }
 
 void Tffacturas::comboclientesCloseUp()
@@ -196,7 +198,8 @@ void Tffacturas::openLinesIfClosed()
 // Every save of a header goes through here.
 void Tffacturas::btfguardarClick()
 {
-    saveInvoiceHeader(facturas);
+    saveInvoiceHeader(facturas, proposedNumber_);
+    proposedNumber_.reset();
     openLinesIfClosed();
     facturas.refresh();
     facturasdetalle.refresh();

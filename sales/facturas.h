@@ -8,6 +8,7 @@
 
 #include "platform/db/Signal.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora::verifactu {
@@ -93,6 +94,10 @@ private:
     bool cancelInsteadOfDeleting();
 
     DocumentParts document_;
+    // The number the series proposed for the invoice being added: saved as it is only while no
+    // other PC has taken it meanwhile.
+    std::optional<long long> proposedNumber_;
+
     db::Subscription stateChange_;
     db::Subscription dataChange_;
     db::Subscription accountChange_;

@@ -51,7 +51,7 @@ TEST(MainWindow, MenuBarHasEveryEntryInOrder)
     EXPECT_EQ(texts(menus), QStringList({"Empresa", "Tablas de datos", "Ventas", "Compras"}));
     ASSERT_EQ(menus.size(), 4);
     const QStringList entries[] = {
-        {"Configuración Empresa"},
+        {"Configuración Empresa", "", "Conexión con la base de datos…"},
         {"Familias", "Artículos", "Clientes", "Proveedores", "Formas de pago", "Tipos de impuestos"},
         {"Albaranes", "Facturas"},
         {"Entradas mercancia"},
@@ -71,7 +71,7 @@ TEST(MainWindow, OnlyWhatTheProgramHasIsEnabled)
         Tfprincipal w({});
         for (QAction* menu : w.menuBar()->actions())
             for (QAction* a : menu->menu()->actions())
-                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+                EXPECT_EQ(a->isEnabled(), a->objectName() == "Conexion1" || a->isSeparator()) << a->text().toStdString();
         for (QPushButton* b : buttonsFromTheTop(w))
             EXPECT_EQ(b->isEnabled(), b == w.Button1) << b->text().toStdString();
     }
@@ -79,7 +79,8 @@ TEST(MainWindow, OnlyWhatTheProgramHasIsEnabled)
         Tfprincipal w({{Screen::Formaspago, [] {}}, {Screen::Empresas, [] {}}});
         for (QAction* menu : w.menuBar()->actions())
             for (QAction* a : menu->menu()->actions())
-                EXPECT_EQ(a->isEnabled(), a->objectName() == "Formasdepago1" || a->objectName() == "DatosGenerales1")
+                EXPECT_EQ(a->isEnabled(), a->objectName() == "Formasdepago1" || a->objectName() == "DatosGenerales1" ||
+                                              a->objectName() == "Conexion1" || a->isSeparator())
                     << a->text().toStdString();
         for (QPushButton* b : buttonsFromTheTop(w))
             EXPECT_EQ(b->isEnabled(), b == w.Button1 || b == w.Button6) << b->text().toStdString();
