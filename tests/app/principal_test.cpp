@@ -53,7 +53,7 @@ TEST(MainWindow, MenuBarHasEveryEntryInOrder)
     const QStringList entries[] = {
         {"Configuración Empresa", "", "Conexión con la base de datos…"},
         {"Familias", "Artículos", "Clientes", "Proveedores", "Formas de pago", "Tipos de impuestos"},
-        {"Albaranes", "Facturas"},
+        {"Albaranes", "Facturas", "Registros de facturación"},
         {"Entradas mercancia"},
     };
     for (int i = 0; i < 4; ++i)
@@ -93,7 +93,7 @@ TEST(MainWindow, EachEntryAndButtonOpensItsScreen)
     ScreenOpeners openers;
     for (Screen s : {Screen::Empresas, Screen::Gruposfamilias, Screen::Articulos, Screen::Clientes,
                      Screen::Proveedores, Screen::Formaspago, Screen::TiposImpuestos, Screen::Albaranes,
-                     Screen::Facturas, Screen::Entradas})
+                     Screen::Facturas, Screen::Entradas, Screen::Registros})
         openers[s] = [&opened, s] { opened.push_back(s); };
     Tfprincipal w(openers);
 
@@ -106,6 +106,7 @@ TEST(MainWindow, EachEntryAndButtonOpensItsScreen)
         {"Proveedores1", Screen::Proveedores},     {"Formasdepago1", Screen::Formaspago},
         {"iposdeimpuestos1", Screen::TiposImpuestos}, {"Configuracinclientes1", Screen::Albaranes},
         {"Facturas2", Screen::Facturas},           {"Albaranes2", Screen::Entradas},
+        {"Registrosfacturacion1", Screen::Registros},
     };
     for (const auto& e : entries) {
         opened.clear();
