@@ -29,9 +29,8 @@ void Tfalbaranes::Button4Click()
 {
     if (!albaranesdetalle.active() || albaranesdetalle.isEmpty())
         return;
-    albaranesdetalle.remove();
+    albaranesdetalle.remove();  // the totals follow through the line's AfterDelete
     albaranesdetalle.refresh();
-    qalbaranesiva.refresh();
 }
 
 void Tfalbaranes::qarticulosBeforeOpen()

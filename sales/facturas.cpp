@@ -107,6 +107,7 @@ void Tffacturas::wireHandlers()
 
     facturasdetalle.beforePost = [this](db::Query&) { facturasdetalleBeforePost(); };
     facturasdetalle.afterPost = [this](db::Query&) { facturasdetalleAfterPost(); };
+    facturasdetalle.afterDelete = [this](db::Query&) { facturasdetalleAfterPost(); };
     qarticulos.beforeOpen = [this](db::Query&) { qarticulosBeforeOpen(); };
 
     stateChange_ = ui::onStateChange(dsfacturas, [this] { dsfacturasStateChange(); });
@@ -260,7 +261,8 @@ void Tffacturas::facturasdetalleBeforePost()
     computeLine(facturasdetalle, facturas.fieldByName("serie").asString(), LineRounding::Cents);
 }
 
-// The database recomputed the invoice's totals and VAT rows.
+// The database recomputed the invoice's totals and VAT rows, also after a line deleted with the
+// grid's own delete key.
 void Tffacturas::facturasdetalleAfterPost()
 {
     document_.showDatabaseTotals();
@@ -270,8 +272,7 @@ void Tffacturas::Button16Click()
 {
     if (!facturasdetalle.active() || facturasdetalle.isEmpty() || refuseChangeOfIssued())
         return;
-    facturasdetalle.remove();
-    document_.showDatabaseTotals();
+    facturasdetalle.remove();  // the totals follow through the line's AfterDelete
 }
 
 void Tffacturas::DBGrid5ColExit()

@@ -373,6 +373,15 @@ TEST_F(FacturasTest, ALineSavedWhileTheHeaderIsEditedShowsItsTotalsOnCancelar)
     EXPECT_EQ(u.edittotal->text(), "44,00");
     EXPECT_EQ(s->facturas.recordCount(), 5);
     EXPECT_EQ(current(*s), "A/14");
+
+    // A line deleted with the grid's own key (after its question): the totals follow too.
+    s->facturasdetalle.cancel();  // the empty row Down left
+    focusOn(u.DBGrid5);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(sql("select count(*) from facturas_detalles where idfactura=14 and serie='A'"), "0");
+    EXPECT_EQ(u.edittotal->text(), "0,00");
+    EXPECT_EQ(s->qfacturasiva.recordCount(), 0);
 }
 
 TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersExemption)
