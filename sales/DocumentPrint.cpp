@@ -2,7 +2,6 @@
 
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
-#include "platform/report/PreviewInteraction.h"
 #include "platform/report/QueryReportDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -190,8 +189,7 @@ void deliver(report::LaidOutDocument doc, const PrintDestination& destination)
         previewFunction()(std::move(doc), parent);
         return;
     }
-    report::WidgetPreviewInteraction interaction;
-    report::showPreview(std::move(doc), interaction, parent);
+    report::showPreview(std::move(doc), parent);
 }
 
 }  // namespace
