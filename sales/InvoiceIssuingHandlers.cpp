@@ -11,6 +11,7 @@
 #include "verifactu/Formats.h"
 #include "verifactu/Issuing.h"
 #include "verifactu/Rectifying.h"
+#include "verifactu/screens/InvoiceSendingLabel.h"
 
 namespace velmora::sales {
 
@@ -55,6 +56,7 @@ void Tffacturas::showIssuedState()
     btfrectificar->setEnabled(issued && !cancelled);
     labelestado->setText(cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString());
     labelestado->setVisible(issued);
+    verifactu::screens::showInvoiceSending(labelestado, facturas.connection(), currentInvoice(), issued);
     DBGrid5->setReadOnly(issued);
     for (QWidget* w : std::initializer_list<QWidget*>{Button16, Button1, Button2, Button5, Edit1})
         w->setEnabled(!issued);

@@ -303,6 +303,7 @@ Round sendNext(db::Connection& c, const std::string& idEmisor, const SendSetting
     endpoint.password = *password;
     endpoint.caFile = settings.caFile.empty() ? environment("VELMORA_VERIFACTU_CA") : settings.caFile;
     endpoint.timeoutSeconds = settings.timeoutSeconds;
+    endpoint.cancel = settings.cancel;
     const Exchange exchange = post(endpoint, message);
     const Answer answer = exchange.delivered ? parseAnswer(exchange.body) : Answer{};
     storeAnswer(c, envio, idEmisor, records, exchange, answer, round);

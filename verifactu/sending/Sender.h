@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct SendSettings {
     std::string caFile;  // authorities to trust instead of the system's; VELMORA_VERIFACTU_CA by default
     long timeoutSeconds = 120;
     std::string pc;  // who sends, for the turn between PCs; the host name by default
+    const std::atomic<bool>* cancel = nullptr;  // set: a message under way stops (the program closes)
 };
 
 // What one round did for an issuer.

@@ -45,6 +45,11 @@ std::string reason(CURLcode code, const char* detail)
     return what;
 }
 
+int progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return cancel && static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 Exchange post(const Endpoint& endpoint, const std::string& message)
@@ -85,6 +90,11 @@ Exchange post(const Endpoint& endpoint, const std::string& message)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    if (endpoint.cancel) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, endpoint.cancel);
+    }
 
     const CURLcode code = curl_easy_perform(c);
     if (code != CURLE_OK) {

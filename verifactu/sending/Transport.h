@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace velmora::verifactu::sending {
@@ -10,6 +11,7 @@ struct Endpoint {
     std::string password;     // its password, held in memory only
     std::string caFile;       // authorities to trust instead of the system's (a local test service)
     long timeoutSeconds = 120;
+    const std::atomic<bool>* cancel = nullptr;  // set: the exchange stops at once (the program closes)
 };
 
 struct Exchange {
