@@ -56,7 +56,8 @@ void Tffacturas::showIssuedState()
     btfrectificar->setEnabled(issued && !cancelled);
     labelestado->setText(cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString());
     labelestado->setVisible(issued);
-    verifactu::screens::showInvoiceSending(labelestado, facturas.connection(), currentInvoice(), issued);
+    verifactu::screens::showInvoiceSending(labelestado, facturas.connection(),
+                                           issued ? currentInvoice() : verifactu::InvoiceKey{}, issued);
     DBGrid5->setReadOnly(issued);
     for (QWidget* w : std::initializer_list<QWidget*>{Button16, Button1, Button2, Button5, Edit1})
         w->setEnabled(!issued);
