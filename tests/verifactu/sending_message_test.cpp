@@ -162,7 +162,8 @@ TEST_F(Message, KnownRecordsCarryTheirFieldsAsTheRecordDesignNamesThem)
              {r + "FacturasRectificadas/IDFacturaRectificada/FechaExpedicionFactura", "03-01-2027"},
              {r + "ImporteRectificacion/BaseRectificada", "100.00"},
              {r + "ImporteRectificacion/CuotaRectificada", "21.00"},
-             {r + "Destinatarios/IDDestinatario/IDOtro/IDType", "06"},
+             {r + "Destinatarios/IDDestinatario/IDOtro/CodigoPais", "FR"},
+             {r + "Destinatarios/IDDestinatario/IDOtro/IDType", "02"},
              {r + "Destinatarios/IDDestinatario/IDOtro/ID", "FR12345678901"},
              {r + "Desglose/DetalleDesglose/OperacionExenta", "E1"},
          }) {

@@ -2,11 +2,11 @@
 
 #include "Producer.h"
 #include "verifactu/Formats.h"
+#include "verifactu/Recipient.h"
 
 #include <QString>
 #include <QXmlStreamWriter>
 
-#include <cctype>
 
 namespace velmora::verifactu::sending {
 
@@ -67,22 +67,20 @@ void writeChaining(Writer& w, const Registro& r)
 
 void writeRecipient(Writer& w, const Registro& r)
 {
-    if (r.destinatarioNif.empty())
+    const RecipientId id = recipientId(r.destinatarioNif);
+    if (id.empty())
         return;
     w.info("Destinatarios");
     w.info("IDDestinatario");
     w.text("NombreRazon", r.destinatarioNombre.substr(0, 120));
-    std::string nif;
-    for (char ch : r.destinatarioNif)
-        if (ch != ' ' && ch != '-' && ch != '.')
-            nif += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (nif.size() == 9) {
-        w.text("NIF", nif);
+    if (!id.nif.empty()) {
+        w.text("NIF", id.nif);
     } else {
-        // Not a Spanish tax id: the agency takes it as another identifying document.
         w.info("IDOtro");
-        w.text("IDType", "06");
-        w.text("ID", nif.substr(0, 20));
+        if (!id.codigoPais.empty())
+            w.text("CodigoPais", id.codigoPais);
+        w.text("IDType", id.idType);
+        w.text("ID", id.id);
         w.end();
     }
     w.end();
