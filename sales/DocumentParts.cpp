@@ -14,6 +14,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora::sales {
@@ -25,10 +26,11 @@ const QString price = QStringLiteral("#0.0000");
 const QString rate = QStringLiteral("#0.##");
 constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-// Wide enough for the largest amount a line usually holds, in the grid's own font.
+// A column wide enough for `sample` in the grid's own font (the grid would otherwise fit it to the
+// few rows it first shows).
 int widthFor(const QWidget& grid, const char* sample)
 {
-    return QFontMetrics(grid.font()).horizontalAdvance(QString::fromLatin1(sample)) + 16;
+    return QFontMetrics(grid.font()).horizontalAdvance(QString::fromUtf8(sample)) + 16;
 }
 
 std::vector<ui::GridColumn> lineColumns(const QWidget& grid, CostDocument kind)
@@ -40,7 +42,7 @@ std::vector<ui::GridColumn> lineColumns(const QWidget& grid, CostDocument kind)
         ui::GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), format, right};
         if (format.isEmpty())
             c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        c.width = width;
+        c.width = std::max(width, widthFor(grid, *title ? title : field));
         // The invoice's amounts are its computation's, never typed.
         c.readOnly = invoice && readOnly;
         return c;
@@ -50,14 +52,14 @@ std::vector<ui::GridColumn> lineColumns(const QWidget& grid, CostDocument kind)
         column("descripcion", "Descripción", {}, widthFor(grid, "Descripción de un artículo largo")),
     };
     if (invoice)
-        columns.push_back(column("idalbaran", "", {}, widthFor(grid, "idalbaran")));
+        columns.push_back(column("idalbaran", "", {}, widthFor(grid, "999999")));
     for (ui::GridColumn c : {column("cal", "Cal.", {}, widthFor(grid, "BANDEJA 99")),
                              column("lote", "", {}, widthFor(grid, "L26-0312-0001")),
                              column("bultos", "Bultos", money, widthFor(grid, "9.999,99")),
                              column("cantidad", "Cantidad", money, amount),
                              column("precio", "Precio", price, widthFor(grid, "9.999,9999")),
-                             column("tipoiva", "% Iva", money, widthFor(grid, "% Iva99")),
-                             column("descuento", "% Desc.", money, widthFor(grid, "% Desc.9")),
+                             column("tipoiva", "% Iva", money, widthFor(grid, "100,00")),
+                             column("descuento", "% Desc.", money, widthFor(grid, "100,00")),
                              column("base", "Bruto", money, amount, true),
                              column("total", "Neto", money, amount, true),
                              column("coste_comision", "Comisión", money, amount, true),
