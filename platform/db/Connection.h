@@ -43,7 +43,8 @@ public:
     // same settings, with the same session settings), handing the rows over as the server sends
     // them: the first can be shown before the rest have arrived, and this connection goes on with
     // other statements meanwhile. That session sees what is committed, so a statement that must see
-    // this connection's open transaction is read with streamHere or select. Nothing when every such
+    // this connection's open transaction (or its temporary tables, or its user variables) is read
+    // with streamHere or select. Nothing when every such
     // session is busy with another list (or none can be opened).
     std::unique_ptr<RowStream> stream(std::string_view sql);
     // The same on this connection: every row must be read before it runs anything else.

@@ -2,6 +2,7 @@
 #include "Query.h"
 
 #include "Connection.h"
+#include "DbError.h"
 #include "RecordFilter.h"
 #include "RowStream.h"
 #include "StatementText.h"
@@ -13,6 +14,7 @@ namespace velmora::db {
 
 namespace {
 constexpr std::size_t everyRow = std::numeric_limits<std::size_t>::max();
+constexpr unsigned int noSuchTable = 1146;
 
 class Flag {
 public:
@@ -29,7 +31,15 @@ RowStore Query::readRows(const std::string& statement)
     // Inside a transaction only this connection sees what the transaction changed; rows locked by
     // the statement stay locked until it ends, so it must end at once, where the locks are wanted.
     const bool here = connection_.inTransaction() || locksRows(statement);
-    std::unique_ptr<RowStream> stream = here ? nullptr : connection_.stream(statement);
+    std::unique_ptr<RowStream> stream;
+    try {
+        if (!here)
+            stream = connection_.stream(statement);
+    } catch (const DbError& e) {
+        // A temporary table exists only on the connection that made it.
+        if (e.code() != noSuchTable)
+            throw;
+    }
     if (stream)
         return RowStore(std::move(stream));
     RowStore store(connection_.streamHere(statement));
