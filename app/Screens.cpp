@@ -15,6 +15,7 @@
 #include "purchasing/traza_materiales.h"
 #include "sales/albaranes.h"
 #include "sales/facturas.h"
+#include "sales/registros.h"
 
 namespace velmora::app {
 
@@ -73,6 +74,7 @@ ScreenOpeners programScreens()
         {Screen::TiposImpuestos, [] { openScreen(masters::ftipos_impuestos, session()); }},
         {Screen::Albaranes, [] { openNotes({}); }},
         {Screen::Facturas, [] { openScreen(sales::ffacturas, session()); }},
+        {Screen::Registros, [] { openScreen(sales::fregistros, session()); }},
     };
 }
 

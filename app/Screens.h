@@ -19,6 +19,7 @@ enum class Screen {
     Albaranes,
     Facturas,
     Entradas,
+    Registros,
 };
 
 // How each screen is opened. A screen the program does not have yet has no opener, and the

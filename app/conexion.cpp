@@ -70,7 +70,16 @@ void Tfconexion::rbEstePcToggled()
     btProbar->setEnabled(!thisPc);
     // The database name belongs to both choices: it stays usable on its own.
     eBaseDatos->setEnabled(true);
-    btGuardar->setText(thisPc ? QStringLiteral("Crear y conectar") : QStringLiteral("Guardar y conectar"));
+    if (nextStart_)
+        btGuardar->setText(thisPc ? QStringLiteral("Crear y guardar") : QStringLiteral("Guardar"));
+    else
+        btGuardar->setText(thisPc ? QStringLiteral("Crear y conectar") : QStringLiteral("Guardar y conectar"));
+}
+
+void Tfconexion::forNextStart()
+{
+    nextStart_ = true;
+    rbEstePcToggled();
 }
 
 SavedConnection Tfconexion::fromControls() const

@@ -21,6 +21,10 @@ public:
     Tfconexion(ConnectionStore store, const std::optional<SavedConnection>& current, const QString& reason = {},
                QWidget* parent = nullptr);
 
+    // Opened to change the connection while the program runs: what is saved is used from the next
+    // start, and the save button says only what it does now.
+    void forNextStart();
+
     // What was saved, once the dialog is accepted.
     const SavedConnection& saved() const { return saved_; }
 
@@ -35,6 +39,7 @@ private:
 
     ConnectionStore store_;
     SavedConnection saved_;
+    bool nextStart_ = false;
 };
 
 // A failure to connect in the user's words: the server's message and its number.

@@ -1,5 +1,7 @@
 #include "principal.h"
 
+#include "ConnectionChange.h"
+
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,6 +47,8 @@ const MenuEntry menuEntries[] = {
     {"Ventas", "Ventas1", "Albaranes", "Configuracinclientes1", Screen::Albaranes,
      &Tfprincipal::Configuracinclientes1Click},
     {"Ventas", "Ventas1", "Facturas", "Facturas2", Screen::Facturas, &Tfprincipal::Facturas2Click},
+    {"Ventas", "Ventas1", "Registros de facturación", "Registrosfacturacion1", Screen::Registros,
+     &Tfprincipal::Registrosfacturacion1Click},
     {"Compras", "Compras1", "Entradas mercancia", "Albaranes2", Screen::Entradas, &Tfprincipal::Albaranes2Click},
 };
 
@@ -97,6 +101,12 @@ void Tfprincipal::buildMenu()
         action->setEnabled(has(entry.screen));
         connect(action, &QAction::triggered, this, entry.handler);
     }
+    // Not a screen: where this PC finds its data, to change it later.
+    QMenu* empresa = menuBar()->findChild<QMenu*>(QStringLiteral("Empresa1"));
+    empresa->addSeparator();
+    QAction* conexion = empresa->addAction(QStringLiteral("Conexión con la base de datos…"));
+    conexion->setObjectName(QStringLiteral("Conexion1"));
+    connect(conexion, &QAction::triggered, this, [this] { changeConnection(this); });
 }
 
 QPushButton* Tfprincipal::addButton(const char* name, const QString& caption, void (Tfprincipal::*handler)())
@@ -201,6 +211,7 @@ void Tfprincipal::Formasdepago1Click() { open(Screen::Formaspago); }
 void Tfprincipal::iposdeimpuestos1Click() { open(Screen::TiposImpuestos); }
 void Tfprincipal::Configuracinclientes1Click() { open(Screen::Albaranes); }
 void Tfprincipal::Facturas2Click() { open(Screen::Facturas); }
+void Tfprincipal::Registrosfacturacion1Click() { open(Screen::Registros); }
 void Tfprincipal::Albaranes2Click() { open(Screen::Entradas); }
 
 // Ends the process at once: no window is closed and the connection is not closed in an orderly

@@ -45,6 +45,7 @@ public:
     // Menu "Ventas"
     void Configuracinclientes1Click();
     void Facturas2Click();
+    void Registrosfacturacion1Click();  // the VERI*FACTU records
     // Menu "Compras"
     void Albaranes2Click();
     // Buttons

@@ -1,8 +1,9 @@
 #include "DocumentPrint.h"
+#include "InvoiceRecordPrint.h"
+#include "IssuerFields.h"
 
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
-#include "platform/report/PreviewInteraction.h"
 #include "platform/report/QueryReportDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlNumber.h"
 #include "verifactu/Issuing.h"
-#include "verifactu/QrUrl.h"
 
 #include <QDate>
 
@@ -125,8 +125,7 @@ report::LaidOutDocument layOut(db::Connection& c, const Kind& k, const DocumentK
                                const std::string& linesStatement)
 {
     db::Query doc(c, k.dataSet);
-    doc.setSql(std::string("select * from ") + k.header + " where idempresa=" + db::sqlNumber(key.company) +
-               " and serie=" + c.quote(key.series) + " and id=" + db::sqlNumber(key.number));
+    doc.setSql(documentWithIssuerStatement(c, k.header, key));
     doc.setReadOnly(true);
     doc.open();
     if (doc.isEmpty())
@@ -161,10 +160,7 @@ report::LaidOutDocument layOut(db::Connection& c, const Kind& k, const DocumentK
             rows.push_back({vat.fieldByName("tipo").asFloat(), vat.fieldByName("base").asFloat(),
                             vat.fieldByName("iva").asFloat()});
         r.setTextVariable(QStringLiteral("DESGIVAS"), vatBreakdownText(rows, ui::systemDecimalSeparator()));
-        // The tax agency's QR with its legend, on an invoice issued under VERI*FACTU; empty otherwise.
-        const std::string url = verifactu::invoiceQrUrl(c, {key.company, key.series, key.number});
-        r.setTextVariable(QStringLiteral("QRVERIFACTU"), QString::fromStdString(url));
-        r.setTextVariable(QStringLiteral("VERIFACTU"), url.empty() ? QString() : QStringLiteral("VERI*FACTU"));
+        setInvoiceRecordVariables(r, c, key);
     }
     r.setFormatSettings(regionalSettings());
     QString title = documentName(k, key);
@@ -190,8 +186,7 @@ void deliver(report::LaidOutDocument doc, const PrintDestination& destination)
         previewFunction()(std::move(doc), parent);
         return;
     }
-    report::WidgetPreviewInteraction interaction;
-    report::showPreview(std::move(doc), interaction, parent);
+    report::showPreview(std::move(doc), parent);
 }
 
 }  // namespace

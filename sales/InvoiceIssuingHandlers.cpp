@@ -53,8 +53,18 @@ void Tffacturas::showIssuedState()
     }
     btfemitir->setEnabled(browsing && !issued);
     btfrectificar->setEnabled(issued && !cancelled);
-    labelestado->setText(cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString());
-    labelestado->setVisible(issued);
+    QString state = cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString();
+    // A rectifying invoice names the one it rectifies, also while it is a draft.
+    if (browsing && facturas.fieldByName("tipo_factura").asString().starts_with('R') &&
+        !facturas.fieldByName("rect_serie").isNull()) {
+        const QString rectified = QString::fromStdString(verifactu::numSerie(
+            facturas.fieldByName("rect_serie").asString(), facturas.fieldByName("rect_id").asInteger()));
+        const QString type = QString::fromStdString(facturas.fieldByName("tipo_factura").asString());
+        state = state.isEmpty() ? QStringLiteral("RECTIFICATIVA %1 de %2").arg(type, rectified)
+                                : state + QStringLiteral(" · %1 de %2").arg(type, rectified);
+    }
+    labelestado->setText(state);
+    labelestado->setVisible(!state.isEmpty());
     DBGrid5->setReadOnly(issued);
     for (QWidget* w : std::initializer_list<QWidget*>{Button16, Button1, Button2, Button5, Edit1})
         w->setEnabled(!issued);

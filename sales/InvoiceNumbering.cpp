@@ -18,6 +18,13 @@ std::string seriesRow(db::Connection& c, long long company, const std::string& s
     return " from series_numericas where ide=" + db::sqlNumber(company) + " and id=" + c.quote(serie);
 }
 
+bool invoiceExists(db::Connection& c, long long company, const std::string& serie, long long id)
+{
+    return c.scalar("select 1 from facturas where idempresa=" + db::sqlNumber(company) + " and serie=" + c.quote(serie) +
+                    " and id=" + db::sqlNumber(id))
+        .has_value();
+}
+
 }  // namespace
 
 std::optional<long long> nextInvoiceNumber(db::Connection& connection, long long company, const std::string& serie)
@@ -28,16 +35,28 @@ std::optional<long long> nextInvoiceNumber(db::Connection& connection, long long
     return std::stoll(*value);
 }
 
-void saveInvoiceHeader(db::Query& facturas)
+void saveInvoiceHeader(db::Query& facturas, std::optional<long long> proposedNumber)
 {
     db::Connection& c = facturas.connection();
     const long long company = facturas.fieldByName("idempresa").asInteger();
     const std::string serie = facturas.fieldByName("serie").asString();
+    const bool adding = facturas.state() == db::DataSetState::Insert;
 
     // Whoever holds the series row numbers next: a second PC waits here until the first commits.
-    // Both steps run inside the record's own unit of work, so a retry repeats them with the insert.
+    // Both steps run inside the record's own unit of work, so a retry (after a deadlock or a
+    // cluster conflict) takes the number again rather than keeping one another PC got meanwhile.
     const db::WriteHooks hooks(
-        facturas, [&](db::Query&) { c.select("select num_factura" + seriesRow(c, company, serie) + " for update"); },
+        facturas,
+        [&](db::Query& q) {
+            const auto counter = c.scalar("select num_factura" + seriesRow(c, company, serie) + " for update");
+            db::Field& id = q.fieldByName("id");
+            if (!counter || !adding || !proposedNumber || id.isNull() || id.asInteger() != *proposedNumber)
+                return;
+            long long next = std::stoll(*counter);
+            while (invoiceExists(c, company, serie, next))
+                ++next;
+            id.setInteger(next);
+        },
         [&](db::Query&) {
             c.execute("update series_numericas set num_factura=(select coalesce(max(id),0)+1 from facturas where "
                       "idempresa=" + db::sqlNumber(company) + " and serie=" + c.quote(serie) + ")" +

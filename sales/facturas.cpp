@@ -232,6 +232,7 @@ void Tffacturas::btfnuevoClick()
 {
     paneldatos->setEnabled(true);
     facturas.append();
+    proposedNumber_.reset();
     facturas.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
     reloadCustomerLists();
     // A new invoice has no lines until its header is saved.
@@ -253,6 +254,7 @@ void Tffacturas::comboseriesCloseUp()
         next = qseries.fieldByName("num_factura").asInteger();
     if (next)
         facturas.fieldByName("id").setInteger(*next);
+    proposedNumber_ = next;
 }
 
 void Tffacturas::comboclientesCloseUp()
@@ -299,7 +301,8 @@ void Tffacturas::openLinesIfClosed()
 // Every save of a header goes through here.
 void Tffacturas::btfguardarClick()
 {
-    saveInvoiceHeader(facturas);
+    saveInvoiceHeader(facturas, proposedNumber_);
+    proposedNumber_.reset();
     openLinesIfClosed();
     facturas.refresh();
     facturasdetalle.refresh();

@@ -8,6 +8,7 @@
 #include "platform/db/Signal.h"
 #include "verifactu/Issuing.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora::sales {
@@ -87,6 +88,10 @@ private:
     void showIssuedState();
     bool refuseChangeOfIssued();
     bool cancelInsteadOfDeleting();
+
+    // The number the series proposed for the invoice being added: saved as it is only while no
+    // other PC has taken it meanwhile.
+    std::optional<long long> proposedNumber_;
 
     db::Subscription stateChange_;
     db::Subscription dataChange_;

@@ -41,6 +41,15 @@ public:
         return res;
     }
 
+    // A statement's whole result read and let go; its row count.
+    unsigned long long readAll(const std::string& sql)
+    {
+        MYSQL_RES* res = storeResult(sql);
+        const unsigned long long rows = mysql_num_rows(res);
+        mysql_free_result(res);
+        return rows;
+    }
+
     // The rows of a statement as they arrive, none read yet.
     MYSQL_RES* useResult(const std::string& sql)
     {

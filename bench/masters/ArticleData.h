@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/BenchProgram.h"
+
 #include "platform/db/ConnectionSettings.h"
 
 namespace velmora::bench {
@@ -15,5 +17,21 @@ ArticleScale articleScale();
 db::ConnectionSettings articleSettings();
 // Makes the database unless an earlier finished run left it.
 void prepareArticleData();
+
+// The screen made, shown and painted once per iteration, as the user waits for it on opening;
+// `list` names the screen's list, which must not come out empty.
+template <typename Screen, typename List>
+void timeOpening(benchmark::State& state, List list)
+{
+    BenchProgram program(articleSettings());
+    for (auto _ : state) {
+        Screen screen(program.session);
+        screen.show();
+        QApplication::processEvents();
+        if (list(screen).isEmpty())
+            state.SkipWithError("the screen's list is empty");
+        screen.close();
+    }
+}
 
 }  // namespace velmora::bench

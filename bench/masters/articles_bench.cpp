@@ -50,19 +50,7 @@ void ArticleStock_baseline(benchmark::State& state)
 // pickers, the article's suppliers and purchases) and painted once.
 void ArticlesOpen(benchmark::State& state)
 {
-    db::Connection c(articleSettings());
-    db::Query qempresas(c, "qempresas");
-    qempresas.setSql("select * from empresas order by nombre");
-    db::DataSource dsqempresas(&qempresas);
-    const common::Session session{c, qempresas, dsqempresas};
-    for (auto _ : state) {
-        masters::Tfarticulos screen(session);
-        screen.show();
-        QApplication::processEvents();
-        if (screen.qarticulosfinal.isEmpty())
-            state.SkipWithError("the article list is empty");
-        screen.close();
-    }
+    timeOpening<masters::Tfarticulos>(state, [](auto& screen) -> db::Query& { return screen.qarticulosfinal; });
 }
 
 // The least the same opening needs: the bare statement, then the company's list read whole.

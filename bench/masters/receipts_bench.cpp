@@ -22,19 +22,7 @@ namespace {
 // The screen made, shown (list, header, lines, pickers) and painted once, as the user waits for it.
 void ReceiptsOpen(benchmark::State& state)
 {
-    db::Connection c(articleSettings());
-    db::Query qempresas(c, "qempresas");
-    qempresas.setSql("select * from empresas order by nombre");
-    db::DataSource dsqempresas(&qempresas);
-    const common::Session session{c, qempresas, dsqempresas};
-    for (auto _ : state) {
-        purchasing::Tfentradas screen(session);
-        screen.show();
-        QApplication::processEvents();
-        if (screen.qentradas.isEmpty())
-            state.SkipWithError("the receipt list is empty");
-        screen.close();
-    }
+    timeOpening<purchasing::Tfentradas>(state, [](auto& screen) -> db::Query& { return screen.qentradas; });
     state.counters["receipts"] = static_cast<double>(articleScale().lines / 10);
 }
 

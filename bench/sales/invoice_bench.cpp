@@ -2,6 +2,7 @@
 // the next invoice. Each against the bare C API running the statements the action strictly needs.
 #include "InvoiceData.h"
 
+#include "bench/BenchProgram.h"
 #include "bench/db/RawMysql.h"
 #include "sales/facturas.h"
 
@@ -18,19 +19,9 @@ namespace velmora::bench {
 
 namespace {
 
-struct Program {
-    db::Connection connection{invoiceSettings()};
-    db::Query qempresas{connection, "qempresas"};
-    db::DataSource dsqempresas{&qempresas};
-    common::Session session{connection, qempresas, dsqempresas};
-    Program() { qempresas.setSql("select * from empresas order by nombre"); }
+struct Program : BenchProgram {
+    Program() : BenchProgram(invoiceSettings()) {}
 };
-
-void paint(QWidget& w)
-{
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(w.grab());
-}
 
 std::unique_ptr<sales::Tffacturas> openScreen(Program& p)
 {
@@ -45,13 +36,6 @@ std::unique_ptr<sales::Tffacturas> openScreen(Program& p)
 std::string top()
 {
     return std::to_string(invoiceScale().invoices / 2);
-}
-
-void storeAndFree(RawMysql& m, const std::string& sql)
-{
-    MYSQL_RES* res = m.storeResult(sql);
-    benchmark::DoNotOptimize(mysql_num_rows(res));
-    mysql_free_result(res);
 }
 
 // The first invoice shown: the list, then its lines, VAT rows and customer.
@@ -69,10 +53,10 @@ void InvoicesOpen_baseline(benchmark::State& state)
 {
     RawMysql m(invoiceSettings());
     for (auto _ : state) {
-        storeAndFree(m, "select * from facturas order by serie, id desc");
-        storeAndFree(m, "select * from facturas_detalles where idempresa=1 and serie='A' and idfactura=" + top());
-        storeAndFree(m, "select * from facturas_iva where ide=1 and serie='A' and idfactura=" + top() + " order by tipo");
-        storeAndFree(m, "select * from clientes where idempresa=1 and id=" + std::to_string(1 + (2 * invoiceScale().invoices / 2) % 2000));
+        benchmark::DoNotOptimize(m.readAll("select * from facturas order by serie, id desc"));
+        benchmark::DoNotOptimize(m.readAll("select * from facturas_detalles where idempresa=1 and serie='A' and idfactura=" + top()));
+        benchmark::DoNotOptimize(m.readAll("select * from facturas_iva where ide=1 and serie='A' and idfactura=" + top() + " order by tipo"));
+        benchmark::DoNotOptimize(m.readAll("select * from clientes where idempresa=1 and id=" + std::to_string(1 + (2 * invoiceScale().invoices / 2) % 2000)));
     }
 }
 
@@ -103,8 +87,8 @@ void InvoiceLinePost_baseline(benchmark::State& state)
     for (auto _ : state) {
         c.execute("insert into facturas_detalles (idempresa, serie, idfactura, idarticulo, cantidad, precio, tipoiva,"
                   " descuento, base, totaldescuento, total, iva) values (1,'A'," + top() + ",'7',3,1.25,21,0,3.75,0,3.75,0.79)");
-        storeAndFree(m, "select * from facturas where idempresa=1 and serie='A' and id=" + top());
-        storeAndFree(m, "select * from facturas_iva where ide=1 and serie='A' and idfactura=" + top() + " order by tipo");
+        benchmark::DoNotOptimize(m.readAll("select * from facturas where idempresa=1 and serie='A' and id=" + top()));
+        benchmark::DoNotOptimize(m.readAll("select * from facturas_iva where ide=1 and serie='A' and idfactura=" + top() + " order by tipo"));
         state.PauseTiming();
         c.execute("delete from facturas_detalles where id=" + std::to_string(c.lastInsertId()));
         state.ResumeTiming();
@@ -135,11 +119,11 @@ void InvoiceNext_baseline(benchmark::State& state)
     for (auto _ : state) {
         const std::string n = std::to_string(id);
         const std::string customer = std::to_string(1 + (2 * id) % 2000);
-        storeAndFree(m, "select * from facturas_detalles where idempresa=1 and serie='A' and idfactura=" + n);
-        storeAndFree(m, "select * from facturas_iva where ide=1 and serie='A' and idfactura=" + n + " order by tipo");
-        storeAndFree(m, "select * from clientes where idempresa=1 and id=" + customer);
-        storeAndFree(m, "select * from clientes_destinos where idempresa=1 and idcliente=" + customer + " and codigo='D1'");
-        storeAndFree(m, "select * from albaranes where idfactura=" + n + " and serie='A' and idempresa=1");
+        benchmark::DoNotOptimize(m.readAll("select * from facturas_detalles where idempresa=1 and serie='A' and idfactura=" + n));
+        benchmark::DoNotOptimize(m.readAll("select * from facturas_iva where ide=1 and serie='A' and idfactura=" + n + " order by tipo"));
+        benchmark::DoNotOptimize(m.readAll("select * from clientes where idempresa=1 and id=" + customer));
+        benchmark::DoNotOptimize(m.readAll("select * from clientes_destinos where idempresa=1 and idcliente=" + customer + " and codigo='D1'"));
+        benchmark::DoNotOptimize(m.readAll("select * from albaranes where idfactura=" + n + " and serie='A' and idempresa=1"));
         id = id > 2 ? id - 1 : first;
     }
 }

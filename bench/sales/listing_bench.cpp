@@ -3,6 +3,7 @@
 // against writing the same bytes from memory.
 #include "InvoiceData.h"
 
+#include "bench/BenchProgram.h"
 #include "bench/db/RawMysql.h"
 #include "sales/AccountingExport.h"
 #include "sales/InvoiceSelection.h"
@@ -23,26 +24,17 @@ namespace velmora::bench {
 
 namespace {
 
-struct Program {
-    db::Connection connection{invoiceSettings()};
-    db::Query qempresas{connection, "qempresas"};
-    db::DataSource dsqempresas{&qempresas};
-    common::Session session{connection, qempresas, dsqempresas};
+struct Program : BenchProgram {
     std::unique_ptr<sales::Tffacturas> screen;
-    Program()
+    Program() : BenchProgram(invoiceSettings())
     {
-        qempresas.setSql("select * from empresas order by nombre");
         screen = std::make_unique<sales::Tffacturas>(session);
         screen->resize(1400, 900);
         screen->show();
         screen->PageControl1->setCurrentWidget(screen->tablistado);
         QApplication::processEvents();
     }
-    void paint()
-    {
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(screen->grab());
-    }
+    void paint() { bench::paint(*screen); }
 };
 
 // The generated invoices are dated from 2020-01-01, a hundred a day.
@@ -50,13 +42,6 @@ const QDate first(2020, 1, 1);
 QDate lastOf(int days)
 {
     return first.addDays(days - 1);
-}
-
-void storeAndFree(RawMysql& m, const std::string& sql)
-{
-    MYSQL_RES* res = m.storeResult(sql);
-    benchmark::DoNotOptimize(mysql_num_rows(res));
-    mysql_free_result(res);
 }
 
 std::string between(int days)
@@ -80,7 +65,7 @@ void filterBaseline(benchmark::State& state, int days)
 {
     RawMysql m(invoiceSettings());
     for (auto _ : state)
-        storeAndFree(m, "select * from facturas " + between(days) + " order by serie desc,id desc");
+        benchmark::DoNotOptimize(m.readAll("select * from facturas " + between(days) + " order by serie desc,id desc"));
 }
 
 void ListingFilterMonth(benchmark::State& state) { filter(state, 31); }
@@ -103,8 +88,8 @@ void ListingTotalsYear_baseline(benchmark::State& state)
 {
     RawMysql m(invoiceSettings());
     for (auto _ : state)
-        storeAndFree(m, "select idempresa,idcliente,nif,nomcliente,sum(total) from facturas " + between(366) +
-                            " group by idempresa,idcliente order by nomcliente");
+        benchmark::DoNotOptimize(m.readAll("select idempresa,idcliente,nif,nomcliente,sum(total) from facturas " + between(366) +
+                            " group by idempresa,idcliente order by nomcliente"));
 }
 
 // 10,000 invoices (100 days at the full scale), some 40,000 journal lines.

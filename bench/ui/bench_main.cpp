@@ -1,27 +1,11 @@
-// The bench binary of the data-aware controls: its table is made (once per scale) before anything is
-// listed or timed. Widgets paint offscreen when no display is set.
+// The bench binary of the data-aware controls; they paint offscreen when no display is set.
 #include "GridData.h"
-
-#include <benchmark/benchmark.h>
+#include "bench/BenchMain.h"
 
 #include <QApplication>
 
-#include <exception>
-#include <iostream>
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     QApplication app(argc, argv);
-    try {
-        velmora::bench::prepareGridData();
-    } catch (const std::exception& e) {
-        std::cerr << "bench data: " << e.what() << '\n';
-        return 2;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runBenchmarks(argc, argv, velmora::bench::prepareGridData);
 }

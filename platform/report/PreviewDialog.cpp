@@ -1,9 +1,9 @@
 #include "PreviewDialog.h"
 
 #include "PageView.h"
-#include "PreviewInteraction.h"
 #include "PrintOutput.h"
 #include "ReportError.h"
+#include "platform/ui/UserDialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,8 +33,8 @@ const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
 }  // namespace
 
-PreviewDialog::PreviewDialog(LaidOutDocument doc, PreviewInteraction& interaction, QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc)), interaction_(interaction)
+PreviewDialog::PreviewDialog(LaidOutDocument doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc))
 {
     metadata_.title = doc_.title;
     setWindowTitle(QStringLiteral("Vista previa - %1").arg(doc_.title));
@@ -157,11 +157,11 @@ void PreviewDialog::print()
     try {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(doc_.title);
-        if (!interaction_.setUpPrinter(this, printer, pageCount()))
+        if (!ui::UserDialogs::current().setUpPrinter(printer, pageCount()))
             return;
         printDocument(doc_, printer);
     } catch (const ReportError& e) {
-        interaction_.showError(this, e.message());
+        ui::UserDialogs::current().showError(e.message());
     }
 }
 
@@ -169,13 +169,14 @@ void PreviewDialog::exportPdf()
 {
     QString proposed = doc_.title;
     proposed.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString path = interaction_.pdfFileName(this, proposed + QStringLiteral(".pdf"));
-    if (path.isEmpty())
+    const std::optional<QString> path = ui::UserDialogs::current().saveFileName(
+        proposed + QStringLiteral(".pdf"), QStringLiteral("Documentos PDF (*.pdf)"));
+    if (!path || path->isEmpty())
         return;
     try {
-        writePdf(doc_, path, metadata_);
+        writePdf(doc_, *path, metadata_);
     } catch (const ReportError& e) {
-        interaction_.showError(this, e.message());
+        ui::UserDialogs::current().showError(e.message());
     }
 }
 
@@ -198,9 +199,9 @@ void PreviewDialog::resizeEvent(QResizeEvent* event)
         refresh();
 }
 
-void showPreview(LaidOutDocument doc, PreviewInteraction& interaction, QWidget* parent)
+void showPreview(LaidOutDocument doc, QWidget* parent)
 {
-    PreviewDialog dialog(std::move(doc), interaction, parent);
+    PreviewDialog dialog(std::move(doc), parent);
     dialog.exec();
 }
 

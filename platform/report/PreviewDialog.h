@@ -14,13 +14,13 @@ class QToolButton;
 namespace velmora::report {
 
 class PageView;
-class PreviewInteraction;
 
-// The modal preview of a prepared report: page navigation, zoom, print and export to PDF.
+// The modal preview of a prepared report: page navigation, zoom, print and export to PDF. Its
+// file, print and error dialogs are the program's own (ui::UserDialogs), so tests answer them.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    PreviewDialog(LaidOutDocument doc, PreviewInteraction& interaction, QWidget* parent = nullptr);
+    explicit PreviewDialog(LaidOutDocument doc, QWidget* parent = nullptr);
 
     int pageCount() const { return int(doc_.pages.size()); }
     int currentPage() const { return page_; }  // from 0
@@ -45,7 +45,6 @@ private:
     void refresh();
 
     LaidOutDocument doc_;
-    PreviewInteraction& interaction_;
     PdfMetadata metadata_;
     int page_ = 0;
     double zoom_ = 1;
@@ -62,6 +61,6 @@ private:
 };
 
 // Prepares nothing: shows an already laid-out report modally and returns when it is closed.
-void showPreview(LaidOutDocument doc, PreviewInteraction& interaction, QWidget* parent);
+void showPreview(LaidOutDocument doc, QWidget* parent);
 
 }  // namespace velmora::report

@@ -17,7 +17,7 @@ namespace velmora::report {
 //     Report report = Report::fromFile(TemplateLocator::find("imp_factura"));
 //     report.setDataSet(inffactura);            // matched to the template by name
 //     report.setTextVariable("FORMAPAGO", formapago);
-//     showPreview(report.prepare(), interaction, parent);
+//     showPreview(report.prepare(), parent);
 //
 // Laying out moves the data sets' cursors (first … eof), as printing through them does.
 class Report {

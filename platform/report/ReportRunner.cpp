@@ -1,13 +1,14 @@
 #include "ReportRunner.h"
 
 #include "PreviewDialog.h"
-#include "PreviewInteraction.h"
 #include "Report.h"
 #include "TemplateLocator.h"
 
+#include "platform/ui/UserDialogs.h"
+
 namespace velmora::report {
 
-void previewReport(const PrintRequest& request, PreviewInteraction& interaction, QWidget* parent)
+void previewReport(const PrintRequest& request, QWidget* parent)
 {
     Report report = Report::fromFile(TemplateLocator::find(request.templateName));
     for (ReportDataSet* ds : request.dataSets)
@@ -18,8 +19,8 @@ void previewReport(const PrintRequest& request, PreviewInteraction& interaction,
         report.setTitle(request.title);
     LaidOutDocument document = report.prepare();
     if (!report.model().warnings.isEmpty())
-        interaction.showError(parent, report.model().warnings.join(u'\n'));
-    showPreview(std::move(document), interaction, parent);
+        ui::UserDialogs::current().showError(report.model().warnings.join(u'\n'));
+    showPreview(std::move(document), parent);
 }
 
 }  // namespace velmora::report

@@ -12,8 +12,6 @@ class QWidget;
 
 namespace velmora::report {
 
-class PreviewInteraction;
-
 // One print action of a screen: which template, its data sets and its text variables.
 struct PrintRequest {
     QString templateName;  // "imp_factura"; found by TemplateLocator
@@ -24,6 +22,6 @@ struct PrintRequest {
 
 // Loads the template, lays the report out and shows it in the modal preview. Everything that
 // can fail (a missing template above all) fails with a ReportError before any window opens.
-void previewReport(const PrintRequest& request, PreviewInteraction& interaction, QWidget* parent);
+void previewReport(const PrintRequest& request, QWidget* parent);
 
 }  // namespace velmora::report

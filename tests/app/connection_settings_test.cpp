@@ -7,8 +7,10 @@
 #include "app/Startup.h"
 #include "app/conexion.h"
 #include "app/datos.h"
+#include "app/principal.h"
 #include "platform/db/Connection.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -263,6 +265,53 @@ TEST(ConnectionDialog, ADatabaseOnThisPcIsMadeOnThePrivateServerWithOrWithoutThe
         EXPECT_EQ(c.settings().socket, (data.path() + "/server/mysqld.sock").toStdString());
         EXPECT_EQ(c.scalar("select count(*) from empresas") != "0", demo);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's menu entry: the dialog shows what is saved and saves for the next start; the
+// running program keeps its connection, and says so. Cancelling keeps what was saved.
+TEST(ConnectionDialog, FromTheMainWindowItSavesForTheNextStart)
+{
+    QTemporaryDir config;
+    ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", config.path().toStdString());
+    const ConnectionStore store;
+    ASSERT_EQ(store.settingsFile(), config.path() + "/velmora/velmora.conf");
+    const SavedConnection before = testServer();
+    store.save(before);
+
+    RecordingDialogs dialogs;
+    Tfprincipal window({});
+    QAction* entry = window.findChild<QAction*>(QStringLiteral("Conexion1"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Conexión con la base de datos…"));
+
+    whenTheDialogOpens([&](Tfconexion& d) {
+        EXPECT_TRUE(d.rbServidor->isChecked());
+        EXPECT_EQ(d.eServidor->text(), before.hosts);
+        EXPECT_EQ(d.btGuardar->text(), QStringLiteral("Guardar"));
+        // The tests run with the connection variables set, which the dialog points out.
+        EXPECT_TRUE(d.lMensaje->text().contains(QStringLiteral("variables de entorno"))) << d.lMensaje->text().toStdString();
+        d.btCancelar->click();
+    });
+    entry->trigger();
+    EXPECT_EQ(store.load(), before);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    whenTheDialogOpens([&](Tfconexion& d) {
+        d.cbCifrado->setChecked(true);
+        d.btGuardar->click();
+    });
+    entry->trigger();
+    SavedConnection after = before;
+    after.requireEncryption = true;
+    EXPECT_EQ(store.load(), after);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("próxima vez que abra el programa")))
+        << dialogs.messages[0].toStdString();
 }
 
 }  // namespace

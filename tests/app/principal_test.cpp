@@ -51,9 +51,9 @@ TEST(MainWindow, MenuBarHasEveryEntryInOrder)
     EXPECT_EQ(texts(menus), QStringList({"Empresa", "Tablas de datos", "Ventas", "Compras"}));
     ASSERT_EQ(menus.size(), 4);
     const QStringList entries[] = {
-        {"Configuración Empresa"},
+        {"Configuración Empresa", "", "Conexión con la base de datos…"},
         {"Familias", "Artículos", "Clientes", "Proveedores", "Formas de pago", "Tipos de impuestos"},
-        {"Albaranes", "Facturas"},
+        {"Albaranes", "Facturas", "Registros de facturación"},
         {"Entradas mercancia"},
     };
     for (int i = 0; i < 4; ++i)
@@ -71,7 +71,7 @@ TEST(MainWindow, OnlyWhatTheProgramHasIsEnabled)
         Tfprincipal w({});
         for (QAction* menu : w.menuBar()->actions())
             for (QAction* a : menu->menu()->actions())
-                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+                EXPECT_EQ(a->isEnabled(), a->objectName() == "Conexion1" || a->isSeparator()) << a->text().toStdString();
         for (QPushButton* b : buttonsFromTheTop(w))
             EXPECT_EQ(b->isEnabled(), b == w.Button1) << b->text().toStdString();
     }
@@ -79,7 +79,8 @@ TEST(MainWindow, OnlyWhatTheProgramHasIsEnabled)
         Tfprincipal w({{Screen::Formaspago, [] {}}, {Screen::Empresas, [] {}}});
         for (QAction* menu : w.menuBar()->actions())
             for (QAction* a : menu->menu()->actions())
-                EXPECT_EQ(a->isEnabled(), a->objectName() == "Formasdepago1" || a->objectName() == "DatosGenerales1")
+                EXPECT_EQ(a->isEnabled(), a->objectName() == "Formasdepago1" || a->objectName() == "DatosGenerales1" ||
+                                              a->objectName() == "Conexion1" || a->isSeparator())
                     << a->text().toStdString();
         for (QPushButton* b : buttonsFromTheTop(w))
             EXPECT_EQ(b->isEnabled(), b == w.Button1 || b == w.Button6) << b->text().toStdString();
@@ -92,7 +93,7 @@ TEST(MainWindow, EachEntryAndButtonOpensItsScreen)
     ScreenOpeners openers;
     for (Screen s : {Screen::Empresas, Screen::Gruposfamilias, Screen::Articulos, Screen::Clientes,
                      Screen::Proveedores, Screen::Formaspago, Screen::TiposImpuestos, Screen::Albaranes,
-                     Screen::Facturas, Screen::Entradas})
+                     Screen::Facturas, Screen::Entradas, Screen::Registros})
         openers[s] = [&opened, s] { opened.push_back(s); };
     Tfprincipal w(openers);
 
@@ -105,6 +106,7 @@ TEST(MainWindow, EachEntryAndButtonOpensItsScreen)
         {"Proveedores1", Screen::Proveedores},     {"Formasdepago1", Screen::Formaspago},
         {"iposdeimpuestos1", Screen::TiposImpuestos}, {"Configuracinclientes1", Screen::Albaranes},
         {"Facturas2", Screen::Facturas},           {"Albaranes2", Screen::Entradas},
+        {"Registrosfacturacion1", Screen::Registros},
     };
     for (const auto& e : entries) {
         opened.clear();

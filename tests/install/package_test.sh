@@ -45,5 +45,21 @@ printf '\nclave-Del-programa\nclave-Del-programa\n' |
     --usuario velmora_t_pkg --datos-demo >"$tmp/prepare.log" 2>&1 || { cat "$tmp/prepare.log" >&2; fail "--preparar-servidor"; }
 count=$(mariadb --no-defaults -uroot --socket="$VELMORA_DB_SOCKET" -N -e "select count(*) from $name.facturas")
 [ "$count" -gt 0 ] || fail "the demo invoices are not there"
+
+# The unpacked program prints a demo invoice to PDF with the templates it carries (the system's
+# data folders are kept out of its search, so only the unpacked ones can be found).
+read -r company series number < <(mariadb --no-defaults -uroot --socket="$VELMORA_DB_SOCKET" -N -e \
+  "select idempresa, serie, id from $name.facturas order by total desc limit 1")
+mkdir -p "$tmp/nodata"
+XDG_DATA_DIRS=$tmp/nodata XDG_DATA_HOME=$tmp/nodata VELMORA_DB_NAME=$name \
+  "$usr/bin/velmora" --imprimir-factura --empresa "$company" --serie "$series" --numero "$number" \
+    --pdf "$tmp/factura.pdf" >"$tmp/print.log" 2>&1 || { cat "$tmp/print.log" >&2; fail "--imprimir-factura"; }
+grep -qx "$tmp/factura.pdf" "$tmp/print.log" || fail "--imprimir-factura said: $(cat "$tmp/print.log")"
+[ "$(head -c 5 "$tmp/factura.pdf")" = "%PDF-" ] || fail "not a PDF"
+pdftotext -layout "$tmp/factura.pdf" "$tmp/factura.txt"
+customer=$(mariadb --no-defaults -uroot --socket="$VELMORA_DB_SOCKET" -N -e \
+  "select nomcliente from $name.facturas where idempresa=$company and serie='$series' and id=$number")
+grep -qw -- "$number" "$tmp/factura.txt" && grep -qF -- "$customer" "$tmp/factura.txt" \
+  || fail "the PDF of invoice $series/$number of $customer shows: $(head -c 2000 "$tmp/factura.txt")"
 mariadb --no-defaults -uroot --socket="$VELMORA_DB_SOCKET" -e "drop database $name; drop user velmora_t_pkg"
 echo "package ok: $(basename "$deb")"

@@ -74,14 +74,23 @@ ShippedDocument shippedDocument(bool invoice, const std::vector<LineSpec>& specs
                     QStringLiteral("codpostdestino"), QStringLiteral("provinciadestino"), QStringLiteral("paisdestino"),
                     QStringLiteral("neto"), QStringLiteral("total"), QStringLiteral("facturado"), QStringLiteral("documento"),
                     QStringLiteral("descuento_lin"), QStringLiteral("descuento_com"), QStringLiteral("descuento_pp"),
-                    QStringLiteral("descuento_total"), QStringLiteral("totaliva"), QStringLiteral("observaciones")});
+                    QStringLiteral("descuento_total"), QStringLiteral("totaliva"), QStringLiteral("observaciones"),
+                    // the issuing company, joined by the print
+                    QStringLiteral("nomempresa"), QStringLiteral("cifempresa"), QStringLiteral("direccionempresa"),
+                    QStringLiteral("codpostempresa"), QStringLiteral("poblacionempresa"), QStringLiteral("provinciaempresa"),
+                    QStringLiteral("telefonoempresa"), QStringLiteral("faxempresa"), QStringLiteral("emailempresa"),
+                    QStringLiteral("rsanitarioempresa")});
     d.document->addRow({QStringLiteral("A"), 1234, 1, 430, 1, QStringLiteral("B73456789"),
                         QStringLiteral("Avda. de la Estación, 12"), QStringLiteral("Lorca"), QStringLiteral("Murcia"),
                         QStringLiteral("30800"), QDate(2024, 3, 15), QStringLiteral("PED-88"), QStringLiteral("968 111 222"),
                         QStringLiteral("Distribuciones Levante, S.A."), QStringLiteral("España"), QStringLiteral("Almacén central"),
                         QStringLiteral("Pol. Ind. Saprelorca, nave 4"), QStringLiteral("Lorca"), QStringLiteral("30817"),
                         QStringLiteral("Murcia"), QStringLiteral("España"), d.net, cents(d.net + d.vatTotal), 0, QString(),
-                        0.0, 0.0, 0.0, 0.0, d.vatTotal, notes.isEmpty() ? QStringLiteral("Descargar en muelle 3 antes de las 8:00.") : notes});
+                        0.0, 0.0, 0.0, 0.0, d.vatTotal, notes.isEmpty() ? QStringLiteral("Descargar en muelle 3 antes de las 8:00.") : notes,
+                        QStringLiteral("FRUTAS ALBARDÍN, S.L."), QStringLiteral("B30123456"),
+                        QStringLiteral("Ctra. de Mazarrón, km 4,5"), QStringLiteral("30840"), QStringLiteral("Alhama de Murcia"),
+                        QStringLiteral("Murcia"), QStringLiteral("968 630 000"), QStringLiteral("968 630 001"),
+                        QStringLiteral("administracion@frutasalbardin.es"), QStringLiteral("21.000000/MU")});
 
     d.vat = std::make_unique<MemoryDataSet>(
         QStringLiteral("inf") + kind + QStringLiteral("ivas"),

@@ -1,10 +1,10 @@
 // The preview the screens open: page navigation, zoom, printing through the print dialog and
 // export to PDF, with every failure shown to the user; and no preview for a missing template.
 #include "ReportTestSupport.h"
+#include "RecordingDialogs.h"
 #include "ShippedFixtures.h"
 
 #include "platform/report/PreviewDialog.h"
-#include "platform/report/PreviewInteraction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRunner.h"
@@ -31,21 +31,15 @@ using namespace velmora::report::test;
 
 namespace {
 
-class FakeInteraction : public PreviewInteraction {
+// The program's dialogs answered by the test; the print dialog "prints" to a PDF file.
+class PreviewDialogs : public velmora::test::RecordingDialogs {
 public:
-    QString fileName;      // answer to the save dialog; empty = cancel
-    QString printerFile;   // where the "printer" writes; empty = cancel
+    QString printerFile;  // empty = cancel
     int fromPage = 0, toPage = 0;
-    QString proposed;
-    QStringList errors;
 
-    QString pdfFileName(QWidget*, const QString& proposedName) override
+    bool setUpPrinter(QPrinter& printer, int pageCount) override
     {
-        proposed = proposedName;
-        return fileName;
-    }
-    bool setUpPrinter(QWidget*, QPrinter& printer, int) override
-    {
+        RecordingDialogs::setUpPrinter(printer, pageCount);
         if (printerFile.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -56,7 +50,6 @@ public:
         }
         return true;
     }
-    void showError(QWidget*, const QString& message) override { errors << message; }
 };
 
 LaidOutDocument threePages()
@@ -80,8 +73,8 @@ QString pdfInfo(const QString& path, const char* key)
 
 TEST(Preview, NavigatesPagesAndZooms)
 {
-    FakeInteraction ui;
-    PreviewDialog dialog(threePages(), ui);
+    PreviewDialogs ui;
+    PreviewDialog dialog(threePages());
     ASSERT_EQ(dialog.pageCount(), 3);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vista previa - Factura A/12"));
     auto* next = dialog.findChild<QToolButton*>(QStringLiteral("btNext"));
@@ -118,43 +111,45 @@ TEST(Preview, NavigatesPagesAndZooms)
 TEST(Preview, ExportsToPdfWithTitleAuthorAndSubject)
 {
     QTemporaryDir dir;
-    FakeInteraction ui;
-    ui.fileName = dir.filePath(QStringLiteral("factura.pdf"));
-    PreviewDialog dialog(threePages(), ui);
+    PreviewDialogs ui;
+    const QString file = dir.filePath(QStringLiteral("factura.pdf"));
+    ui.file = file;
+    PreviewDialog dialog(threePages());
     dialog.findChild<QToolButton*>(QStringLiteral("btPdf"))->click();
-    EXPECT_EQ(ui.proposed, QStringLiteral("Factura A_12.pdf"));
+    EXPECT_EQ(ui.proposedFiles, QStringList{QStringLiteral("Factura A_12.pdf")});
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(u'\n').toStdString();
-    ASSERT_TRUE(QFile::exists(ui.fileName));
-    EXPECT_EQ(pdfInfo(ui.fileName, "Pages"), QStringLiteral("3"));
-    EXPECT_EQ(pdfInfo(ui.fileName, "Title"), QStringLiteral("Factura A/12"));
-    EXPECT_EQ(pdfInfo(ui.fileName, "Author"), QStringLiteral("Velmora"));
-    EXPECT_EQ(pdfInfo(ui.fileName, "Subject"), QStringLiteral("Velmora PDF export"));
-    EXPECT_EQ(pdfInfo(ui.fileName, "Page size"), QStringLiteral("595 x 842 pts (A4)"));
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {ui.fileName, QStringLiteral("-")}));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(pdfInfo(file, "Pages"), QStringLiteral("3"));
+    EXPECT_EQ(pdfInfo(file, "Title"), QStringLiteral("Factura A/12"));
+    EXPECT_EQ(pdfInfo(file, "Author"), QStringLiteral("Velmora"));
+    EXPECT_EQ(pdfInfo(file, "Subject"), QStringLiteral("Velmora PDF export"));
+    EXPECT_EQ(pdfInfo(file, "Page size"), QStringLiteral("595 x 842 pts (A4)"));
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 3 del ejemplo")));
 }
 
 TEST(Preview, CancelledOrFailedExportWritesNothingAndFailuresAreShown)
 {
     QTemporaryDir dir;
-    FakeInteraction ui;
-    PreviewDialog dialog(threePages(), ui);
+    PreviewDialogs ui;
+    PreviewDialog dialog(threePages());
     dialog.exportPdf();  // cancelled
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(ui.errors.isEmpty());
 
-    ui.fileName = dir.filePath(QStringLiteral("no/such/folder/factura.pdf"));
+    const QString file = dir.filePath(QStringLiteral("no/such/folder/factura.pdf"));
+    ui.file = file;
     dialog.exportPdf();
     ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_TRUE(ui.errors[0].contains(ui.fileName));
-    EXPECT_FALSE(QFile::exists(ui.fileName));
+    EXPECT_TRUE(ui.errors[0].contains(file));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(Preview, PrintsThroughThePrintDialogWithItsPageRange)
 {
     QTemporaryDir dir;
-    FakeInteraction ui;
-    PreviewDialog dialog(threePages(), ui);
+    PreviewDialogs ui;
+    PreviewDialog dialog(threePages());
     dialog.print();  // dialog cancelled
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
@@ -182,11 +177,11 @@ TEST(MissingTemplate, IsReportedByNameAndOpensNoPreview)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("No se encuentra la plantilla de informe «imp_no_existe.fr3».")));
         EXPECT_TRUE(e.message().contains(QCoreApplication::applicationDirPath() + QStringLiteral("/reports")));
     }
-    FakeInteraction ui;
+    PreviewDialogs ui;
     bool opened = false;
     QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
     try {
-        previewReport({QStringLiteral("imp_no_existe"), {}, {}, {}}, ui, nullptr);
+        previewReport({QStringLiteral("imp_no_existe"), {}, {}, {}}, nullptr);
         ADD_FAILURE() << "previewed a missing template";
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("imp_no_existe.fr3")));
@@ -211,7 +206,7 @@ TEST(TemplateLocator, ADamagedPictureIsNamedToTheUserAndTheRestIsPreviewed)
             "<TfrxMemoView Name=\"T\" Left=\"50\" Width=\"100\" Height=\"18\" Text=\"Hola\"/>"
             "</TfrxMasterData></TfrxReportPage></TfrxReport>");
     f.close();
-    FakeInteraction ui;
+    PreviewDialogs ui;
     int pages = -1;
     QTimer::singleShot(0, [&] {
         if (auto* dialog = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget())) {
@@ -219,7 +214,7 @@ TEST(TemplateLocator, ADamagedPictureIsNamedToTheUserAndTheRestIsPreviewed)
             dialog->accept();
         }
     });
-    previewReport({QStringLiteral("imp_logo_roto"), {}, {}, {}}, ui, nullptr);
+    previewReport({QStringLiteral("imp_logo_roto"), {}, {}, {}}, nullptr);
     EXPECT_EQ(pages, 1);
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains(QStringLiteral("«Logo»"))) << ui.errors[0].toStdString();
@@ -241,9 +236,9 @@ TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgramAndThePrev
     QFile::remove(f.fileName());
     ASSERT_TRUE(QFile::copy(repoDir() + QStringLiteral("/reports/imp_factura.fr3"), f.fileName()));
     ShippedDocument d = shippedDocument(true, threeLines());
-    FakeInteraction ui;
+    PreviewDialogs ui;
     try {
-        previewReport({QStringLiteral("imp_prueba"), {d.document.get()}, {}, {}}, ui, nullptr);
+        previewReport({QStringLiteral("imp_prueba"), {d.document.get()}, {}, {}}, nullptr);
         ADD_FAILURE() << "printed without the lines data set";
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("infdetallefactura")));
@@ -260,7 +255,7 @@ TEST(TemplateLocator, FindsTemplatesInTheReportsFolderNextToTheProgramAndThePrev
     previewReport({QStringLiteral("imp_prueba"), {d.document.get(), d.lines.get(), d.vat.get()},
                    {{QStringLiteral("FORMAPAGO"), d.paymentTerms}, {QStringLiteral("DESGIVAS"), d.vatBreakdown}},
                    QStringLiteral("Factura A/1234")},
-                  ui, nullptr);
+                  nullptr);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(title, QStringLiteral("Vista previa - Factura A/1234"));
     QFile::remove(f.fileName());

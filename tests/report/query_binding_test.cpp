@@ -23,6 +23,12 @@ using namespace velmora::report::test;
 
 namespace {
 
+// The issuing company's fields the shipped templates print, as the print joins them to the document.
+const std::string issuerColumns =
+    ", e.nombre as nomempresa, e.cif as cifempresa, e.direccion as direccionempresa, e.codpost as codpostempresa, "
+    "e.poblacion as poblacionempresa, e.provincia as provinciaempresa, e.telefono1 as telefonoempresa, "
+    "e.telefono2 as faxempresa, e.email as emailempresa, e.registro_sanitario as rsanitarioempresa";
+
 class QueryBinding : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { velmora::test::TestDatabase::loadScript(velmora::test::TestDatabase::schemaDir() + "/demo.sql"); }
@@ -51,9 +57,10 @@ TEST_F(QueryBinding, FieldsArriveTypedAndNullStaysNull)
 TEST_F(QueryBinding, DeliveryNotePrintsFromLinkedQueries)
 {
     db::Query note(c, "albaranes");
-    note.setSql("select * from albaranes where (select count(*) from albaranes_detalles d where "
-                "d.idempresa=albaranes.idempresa and d.serie=albaranes.serie and d.idalbaran=albaranes.id)>1 "
-                "order by idempresa, serie, id limit 1");
+    note.setSql("select albaranes.*" + issuerColumns + " from albaranes left join empresas e on e.id=albaranes.idempresa "
+                "where (select count(*) from albaranes_detalles d where d.idempresa=albaranes.idempresa and "
+                "d.serie=albaranes.serie and d.idalbaran=albaranes.id)>1 "
+                "order by albaranes.idempresa, albaranes.serie, albaranes.id limit 1");
     db::DataSource dsnote(&note);
     db::Query lines(c, "albaranesdetalle");
     lines.setSql("select * from albaranes_detalles order by id");
@@ -100,7 +107,7 @@ TEST_F(QueryBinding, DeliveryNotePrintsFromLinkedQueries)
 // from the database.
 struct Kind {
     bool invoice;
-    const char* documents;  // the screen's document list
+    std::string documents;  // the screen's document list, with its company's fields
     const char* grouped;    // the lines print statements, as two lines each
     const char* detailed;
     const char* lineKey;
@@ -110,7 +117,8 @@ struct Kind {
     const char* templateName;
 };
 const Kind kNote{false,
-                 "select * from albaranes where serie='A' order by serie desc,id desc",
+                 "select albaranes.*" + issuerColumns + " from albaranes left join empresas e on e.id=albaranes.idempresa "
+                 "where serie='A' order by albaranes.serie desc,albaranes.id desc",
                  "select idempresa,idalbaran,sum(cantidad) as cantidad,precio,descuento,sum(base) as base,descripcion,cal,"
                  "sum(bultos) as bultos,tipoiva,sum(iva) as iva,sum(total) as total,id,'' as idarticulo,"
                  "sum(totaldescuento) as totaldescuento,'' as lote,serie,coste_transporte,coste_otros \n"
@@ -122,7 +130,8 @@ const Kind kNote{false,
                  "tipo desc",
                  "imp_albaran"};
 const Kind kInvoice{true,
-                    "select * from facturas order by serie, id desc",
+                    "select facturas.*" + issuerColumns + " from facturas left join empresas e on e.id=facturas.idempresa "
+                    "order by facturas.serie, facturas.id desc",
                     "select idempresa,idfactura,sum(cantidad) as cantidad,precio,descuento,sum(base) as base,descripcion,cal,"
                     "sum(bultos) as bultos,tipoiva,sum(iva) as iva,sum(total) as total,id,'' as idarticulo,"
                     "sum(totaldescuento) as totaldescuento,'' as lote,serie,idalbaran \n"
@@ -151,7 +160,7 @@ QString text(const db::Field& f)
 
 // What one printed document must show, read from the database by plain statements.
 struct Expected {
-    QString customer, number, date, gross, commercial, promptPayment, discounts, net, vat, total;
+    QString company, customer, number, date, gross, commercial, promptPayment, discounts, net, vat, total;
     QStringList descriptions;
     QStringList vatRows;  // "rate % base vat", for delivery notes
     double packages = 0, quantity = 0;
@@ -246,6 +255,8 @@ struct ScreenPrint {
         for (docs.first(); !docs.eof(); docs.next()) {
             Expected e;
             e.customer = text(docs.fieldByName("nomcliente"));
+            e.company = QString::fromStdString(
+                c.scalar("select nombre from empresas where id=" + docs.fieldByName("idempresa").asString()).value_or(""));
             e.number = QStringLiteral("A / %1").arg(number);
             const db::Date d = *docs.fieldByName("fecha").asDate();
             e.date = QDate(d.year, d.month, d.day).toString(QStringLiteral("dd/MM/yyyy"));
@@ -371,7 +382,8 @@ TEST_F(QueryBinding, EveryDocumentShowsItsHeaderLinesTotalsAndTerms)
             ASSERT_LT(i, int(docs.size()));
             seen[i] = true;
             const Expected& e = docs[i];
-            EXPECT_EQ(lineOf(p.words, page, QStringLiteral("FRUTAS")), QStringLiteral("FRUTAS ALBARDÍN, S.L."));
+            // Each document under its own company's letterhead.
+            EXPECT_EQ(lineOf(p.words, page, e.company.section(u' ', 0, 0)), e.company);
             EXPECT_EQ(lineOf(p.words, page, QStringLiteral("nº"), 105),
                       (t.kind->invoice ? QStringLiteral("Factura nº : ") : QStringLiteral("Albarán nº : ")) + e.number);
             EXPECT_EQ(lineOf(p.words, page, QStringLiteral("Fecha"), 105), QStringLiteral("Fecha : ") + e.date);

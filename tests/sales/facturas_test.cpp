@@ -452,7 +452,9 @@ TEST_F(FacturasTest, ARecordFilterSetBeforeShowingHoldsThroughTheScreensOwnRerea
     EXPECT_EQ(current(s), "A/13");
 }
 
-TEST_F(FacturasTest, TwoPCsSavingOneNumberTheSecondIsRefusedAndKeepsItsInvoice)
+// The number the series proposed is taken afresh when another PC saved it first; a number typed
+// over it that another invoice holds is refused, and the typed invoice stays on screen.
+TEST_F(FacturasTest, TwoPCsSavingOneNumberTheSecondTakesTheNextAndATypedTakenNumberIsRefused)
 {
     db::Connection other{test::TestDatabase::settings()};
     db::Query otherEmpresas{other, "qempresas"};
@@ -472,21 +474,27 @@ TEST_F(FacturasTest, TwoPCsSavingOneNumberTheSecondIsRefusedAndKeepsItsInvoice)
     focusOn(second.memoobservaciones);
     type("SEGUNDO");
     clickOn(second.btfguardar);
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Ya existe la factura A/15"))) << dialogs.errors[0].toStdString();
-    EXPECT_EQ(second.facturas.state(), db::DataSetState::Insert);
-    EXPECT_EQ(second.facturas.fieldByName("observaciones").asString(), "SEGUNDO");
-    EXPECT_TRUE(second.paneldatos->isEnabled());
-    EXPECT_EQ(sql("select count(*) from facturas where idempresa=1 and serie='A' and id=15"), "1");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(second.facturas.state(), db::DataSetState::Browse);
+    EXPECT_EQ(second.facturas.fieldByName("id").asString(), "16");
     EXPECT_EQ(sql("select coalesce(observaciones,'') from facturas where idempresa=1 and serie='A' and id=15"), "");
-    EXPECT_EQ(counter(1, "A"), "16");
+    EXPECT_EQ(sql("select observaciones from facturas where idempresa=1 and serie='A' and id=16"), "SEGUNDO");
+    EXPECT_EQ(counter(1, "A"), "17");
 
-    // The second PC takes the next number and saves.
-    focusOn(second.comboseries);
-    QTest::keyClick(second.comboseries->view(), Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(second.editid->text(), "16");
+    // A number typed over the proposal that another invoice holds.
+    startInvoice(second);
+    focusOn(second.editid);
+    second.editid->selectAll();
+    type("13");
+    focusOn(second.memoobservaciones);
+    type("TECLEADO");
     clickOn(second.btfguardar);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Ya existe la factura A/13"))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(second.facturas.state(), db::DataSetState::Insert);
+    EXPECT_EQ(second.facturas.fieldByName("observaciones").asString(), "TECLEADO");
+    EXPECT_TRUE(second.paneldatos->isEnabled());
+    EXPECT_EQ(sql("select coalesce(observaciones,'') from facturas where idempresa=1 and serie='A' and id=13"), "");
     EXPECT_EQ(counter(1, "A"), "17");
 }
 

@@ -201,10 +201,11 @@ TEST_F(FacturasVerifactuTest, RectificarMakesALinkedDraftThatIssuesAsRectifying)
                   "from facturas where idempresa={E} and serie='R' and id=1"),
               "R1|I|A|1|Hortalizas Uno SL|-22|0");
     EXPECT_EQ(sql("select num_factura from series_numericas where ide={E} and id='R'"), "2");
-    EXPECT_TRUE(u.labelestado->isHidden());  // a draft until issued
+    EXPECT_EQ(u.labelestado->text(), "RECTIFICATIVA R1 de A / 1");  // a draft until issued
 
     clickOn(u.btfemitir);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(u.labelestado->text(), "EMITIDA · R1 de A / 1");
     const std::vector<verifactu::Registro> chain = verifactu::readChain(c, taxId);
     ASSERT_EQ(chain.size(), 2u);
     const verifactu::Registro& r = chain[1];

@@ -3,6 +3,7 @@
 // rendered page as the exact verification address; a company out of the mode prints as before.
 #include "InvoiceFixture.h"
 
+#include "verifactu/Rectifying.h"
 #include "verifactu/Verification.h"
 
 #include <QProcess>
@@ -33,15 +34,15 @@ struct Printed {
     QString text;  // what pdftotext reads
 };
 
-Printed print(long long empresa)
+Printed print(long long empresa, const char* serie = "A", int numero = 1)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("factura.pdf"));
     Printed p;
     p.output = QString::fromUtf8(run(QStringLiteral(VELMORA_PROGRAM),
                                      {QStringLiteral("--imprimir-factura"), QStringLiteral("--empresa"),
-                                      QString::number(empresa), QStringLiteral("--serie"), QStringLiteral("A"),
-                                      QStringLiteral("--numero"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+                                      QString::number(empresa), QStringLiteral("--serie"), QString::fromLatin1(serie),
+                                      QStringLiteral("--numero"), QString::number(numero), QStringLiteral("--pdf"), pdf},
                                      &p.status));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf,
@@ -82,6 +83,29 @@ TEST(PrintedInvoice, IssuedByItsFirstPrintWithTheAgencysQrReadBackExactly)
               "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=B12345674&numserie=A%20%2F%201&"
               "fecha=04-01-2027&importe=22.00");
     EXPECT_EQ(verifyChain(c, "B12345674").checked, 1);
+    // The letterhead is the invoice's own company.
+    EXPECT_TRUE(p.text.contains(QStringLiteral("EMPRESA 1 SL"))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("C.I.F.: B12345674"))) << p.text.toStdString();
+    EXPECT_FALSE(p.text.contains(QStringLiteral("ANULADA")));
+
+    // A rectifying invoice says so, and names the invoice it rectifies.
+    c.execute("insert into series_numericas (ide, id) values (1,'R')");
+    const InvoiceKey r = createRectifying(c, {1, "A", 1}, "R1", RectifyingMethod::Differences, "R");
+    p = print(1, "R", int(r.id));
+    ASSERT_EQ(p.status, 0) << p.output.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("FACTURA RECTIFICATIVA"))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.simplified().contains(QStringLiteral("Rectifica la factura A / 1 de 04/01/2027 (R1, por diferencias)")))
+        << p.text.toStdString();
+    EXPECT_FALSE(print(1).text.contains(QStringLiteral("RECTIFICATIVA")));
+
+    // Cancelled and printed again: "ANULADA" on the paper, and the QR still names the invoice.
+    cancelInvoice(c, {1, "A", 1});
+    p = print(1);
+    ASSERT_EQ(p.status, 0) << p.output.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("ANULADA"))) << p.text.toStdString();
+    EXPECT_EQ(p.qr.toStdString(),
+              "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=B12345674&numserie=A%20%2F%201&"
+              "fecha=04-01-2027&importe=22.00");
 
     // Out of the mode: no record, no QR, no legend.
     p = print(2);
@@ -90,6 +114,8 @@ TEST(PrintedInvoice, IssuedByItsFirstPrintWithTheAgencysQrReadBackExactly)
     EXPECT_EQ(p.qr, QString());
     EXPECT_FALSE(p.text.contains(QStringLiteral("VERI*FACTU")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("A / 1")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("EMPRESA 2 SL"))) << p.text.toStdString();
+    EXPECT_FALSE(p.text.contains(QStringLiteral("EMPRESA 1 SL")));
 }
 
 }  // namespace
