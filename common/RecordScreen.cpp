@@ -56,6 +56,9 @@ void RecordScreenBase::declare(ScreenDeclaration declaration)
         follow();
         watchNewRows(*source, &group);
     }
+    for (QAbstractButton* button : declaration_.clicks)
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { ui::runReportingErrors([&] { clicked(button); }); });
     for (db::Query* q : declaration_.freshData) {
         const bool watched = std::any_of(groups_.begin(), groups_.end(),
                                          [q](const auto& g) { return g->buttons.source->dataSet() == q; });

@@ -52,6 +52,9 @@ struct ScreenDeclaration {
     std::vector<db::Query*> freshData;
     bool enterAsTab = false;  // installs the program-wide Enter-as-Tab rule (for good)
     std::vector<RecordButtons> records;
+    // Further buttons, each running the screen's slot named after it ("btafacturar" runs
+    // btafacturarClick), errors shown to the user.
+    std::vector<QAbstractButton*> clicks;
 };
 
 // The non-template part of RecordScreen.

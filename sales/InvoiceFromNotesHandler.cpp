@@ -13,8 +13,6 @@ void Tffacturas::btfimportarClick()
 {
     if (!facturas.active() || facturas.isEmpty() || facturas.editing())
         return;
-    const std::vector<db::Value> key{facturas.fieldByName("idempresa").value(), facturas.fieldByName("serie").value(),
-                                     facturas.fieldByName("id").value()};
     {
         Tfseleccionaralbaranes dialog(*this, this);
         Tfseleccionaralbaranes* const previous = std::exchange(fseleccionaralbaranes, &dialog);
@@ -24,9 +22,9 @@ void Tffacturas::btfimportarClick()
         } restore{previous};
         dialog.exec();
     }
-    // The notes changed the invoice's lines, totals and observations in the database.
-    facturas.refresh();
-    facturas.locate("idempresa;serie;id", key);
+    // The notes changed the invoice's lines, totals and observations in the database: its own row
+    // is read again, not the whole list.
+    facturas.refreshRecord();
     if (facturasdetalle.active())
         facturasdetalle.refresh();
     qfacturasiva.refresh();

@@ -4,6 +4,7 @@
 
 #include "InvoiceSelection.h"
 
+#include "common/DateBoxTyping.h"
 #include "common/ExportGridToWorkbook.h"
 #include "common/FlagColouredRows.h"
 #include "common/TitleClickSort.h"
@@ -103,15 +104,11 @@ void Tffacturas::setUpListing()
     combolistdestinos->setListSource(&dslistadestinos);
     combolistdestinos->setKeyField("nomdestino");
     combolistdestinos->setListField("nomdestino");
+    common::dateBoxTakesTypedDigits(*fdesde);
+    common::dateBoxTakesTypedDigits(*fhasta);
     Button7->setText(QStringLiteral("×"));
     Button8->setText(QStringLiteral("×"));
 
-    ui::onClick(btfiltrar, [this] { btfiltrarClick(); });
-    ui::onClick(btacumulados, [this] { btacumuladosClick(); });
-    ui::onClick(Button7, [this] { Button7Click(); });
-    ui::onClick(Button8, [this] { Button8Click(); });
-    ui::onClick(Button3, [this] { Button3Click(); });
-    ui::onClick(Button9, [this] { Button9Click(); });
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == tablistado)
             ui::runReportingErrors([this] { tablistadoShow(); });

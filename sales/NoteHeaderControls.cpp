@@ -1,4 +1,4 @@
-// The delivery-note screen: which field each control shows, and the grids' columns.
+// The delivery-note screen: which field each control shows, and the note list's columns.
 #include "albaranes.h"
 
 #include "common/FlagColouredRows.h"
@@ -72,40 +72,8 @@ void Tfalbaranes::declareControls()
     for (const auto& [text, field] : copies)
         bind(text, dsalbaranes, field);
 
-    DBGrid2->setColumns({
-        {"idarticulo", QStringLiteral("Referencia")},
-        {"descripcion", QStringLiteral("Descripción")},
-        {"cal", QStringLiteral("Cal.")},
-        {"lote", {}},
-        {"bultos", QStringLiteral("Bultos"), {}, right},
-        {"cantidad", QStringLiteral("Cantidad"), QStringLiteral("#0.00"), right},
-        {"precio", QStringLiteral("Precio"), QStringLiteral("#0.0000"), right},
-        {"tipoiva", QStringLiteral("% Iva"), {}, right},
-        {"descuento", QStringLiteral("% Desc."), {}, right},
-        {"base", QStringLiteral("Bruto"), QStringLiteral("#0.00"), right},
-        {"total", QStringLiteral("Neto"), QStringLiteral("#0.00"), right},
-        {"coste_comision", QStringLiteral("Comisión"), {}, right},
-        {"coste_transporte", QStringLiteral("Cte. Tte."), {}, right},
-        {"coste_otros", QStringLiteral("O.Ct/Kg."), {}, right},
-    });
-    DBGrid2->setDataSource(&dsalbaranesdetalle);
-    DBGrid2->setMultiSelect(true);
-
-    DBGrid1->setColumns({
-        {"base", QStringLiteral("Base"), QStringLiteral("#0.00"), right},
-        {"tipo", QStringLiteral("% IVA"), {}, right},
-        {"iva", QStringLiteral("Total IVA"), QStringLiteral("#0.00"), right},
-    });
-    DBGrid1->setDataSource(&dsqalbaranesiva);
-    DBGrid1->setReadOnly(true);
-
-    bind(DBEdit3, dsalbaranes, "peso_bruto", "#0.00");
-    bind(DBEdit4, dsalbaranes, "kilos", "#0.00");
-    bind(DBEdit5, dsalbaranes, "kilosventa", "#0.00");
-    bind(DBEdit6, dsalbaranes, "numpalets", "#0.00");
-    bind(DBEdit7, dsalbaranes, "totaliva", "#0.00");
-    bind(DBEdit8, dsalbaranes, "neto", "#0.00");
-    bind(DBEdit9, dsalbaranes, "total", "#0.00");
+    document_.arrange({.lines = DBGrid2, .vat = DBGrid1, .pesoBruto = DBEdit3, .kilos = DBEdit4, .kilosVenta = DBEdit5,
+                       .numPalets = DBEdit6, .totalIva = DBEdit7, .neto = DBEdit8, .total = DBEdit9});
 
     DBGrid3->setColumns({
         {"serie", QStringLiteral("Serie")},

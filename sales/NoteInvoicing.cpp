@@ -196,6 +196,18 @@ void takeNoteOutOfInvoice(db::Connection& c, const NoteKey& n)
             refuse("El albarán " + noteName(n) + " ya no está en la factura " + n.serie + "/" + std::to_string(invoice) +
                    " (quizá lo ha cambiado otro puesto). No se ha cambiado nada.");
 
+        // What adding the note appended to the observations goes with it, when they still end with
+        // exactly that; anything else in them may be the user's and stays.
+        if (!note.observaciones.empty()) {
+            const std::string appended = " " + note.observaciones;
+            const std::string observaciones =
+                c.scalar("select coalesce(observaciones,'') from facturas" + invoiceRow(c, n, invoice)).value_or("");
+            if (observaciones.size() >= appended.size() &&
+                observaciones.compare(observaciones.size() - appended.size(), appended.size(), appended) == 0)
+                c.execute("update facturas set observaciones=" +
+                          c.quote(observaciones.substr(0, observaciones.size() - appended.size())) +
+                          invoiceRow(c, n, invoice));
+        }
         const std::string A = db::sqlNumber(n.id);
         c.execute("delete from facturas_detalles where idempresa=" + db::sqlNumber(n.company) +
                   " and serie=" + c.quote(n.serie) + " and idfactura=" + db::sqlNumber(invoice) +

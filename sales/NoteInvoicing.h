@@ -32,7 +32,8 @@ void addNoteToInvoice(db::Connection& connection, const NoteKey& note, long long
 
 // The dialog's remove: the note leaves its invoice with the lines it brought (those carrying its
 // number) and its heading line; other notes' lines stay whatever their article. The note is
-// released. One transaction. The text its adding appended to the observations stays.
+// released, and the text its adding appended to the observations is taken off them when they
+// still end with exactly that. One transaction.
 void takeNoteOutOfInvoice(db::Connection& connection, const NoteKey& note);
 
 // The text of the heading line a note gets in an invoice.

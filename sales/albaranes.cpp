@@ -5,10 +5,7 @@
 #include "NoteNumbering.h"
 
 #include "common/BoxClearsOnEntry.h"
-#include "common/FormKeyHandling.h"
-#include "common/GridEnterKey.h"
 #include "common/ListOpensOnEntry.h"
-#include "common/StateDrivenControls.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/UserDialogs.h"
 
@@ -16,27 +13,35 @@
 #include "platform/db/Date.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlNumber.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace velmora::sales {
 
-Tfalbaranes::Tfalbaranes(common::Session s, QWidget* parent) : AlbaranesData(s), ui::Screen(parent)
+Tfalbaranes::Tfalbaranes(const common::Session& s, QWidget* parent)
+    : RecordScreen(s, parent),
+      document_({CostDocument::Note, albaranes, dsalbaranes, dsalbaranesdetalle, qalbaranesiva, dsqalbaranesiva,
+                 qclientes, dsqclientes, qdestinos, qarticulos, qtipos_iva, filtro})
 {
     setupUi(this);
     declareControls();
-    connectHandlers();
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        // qseries2 opening reads the note list of its first series.
+        .freshData = {&qseries, &qseries2, &qdestinos, &qclientes, &albaranes, &albaranesdetalle, &qalbaranesiva,
+                      &qformaspago, &qarticulos, &qtipos_iva, &qcuentas},
+        .records = {{.source = &dsalbaranes, .form = common::StateForm::A, .nuevo = btAnuevo, .borrar = btAborrar,
+                     .editar = btAmodificar, .guardar = btAguardar, .cancelar = btAcancelar,
+                     .whileBrowsing = {btaanterior, btasiguiente, btaimprimir, btafacturar, btatrazabilidad}}},
+        .clicks = {btaanterior, btasiguiente, btafacturar, btaimprimir, btatrazabilidad, Button4, Button1, Button2,
+                   Button5, Button3},
+    });
+    connectHandlers();  // after the declared state table, which "Facturar" then corrects
     dsalbaranesStateChange();
 }
 
 void Tfalbaranes::FormShow()
 {
-    common::companyInUse(session.qempresas);  // opens the shared company list
-    db::Query* const order[] = {&qseries, &qseries2, &qdestinos, &qclientes, &albaranes, &albaranesdetalle,
-                                &qalbaranesiva, &qformaspago, &qarticulos, &qtipos_iva, &qcuentas};
-    for (db::Query* q : order)
-        q->close();
-    for (db::Query* q : order)  // qseries2 opening reads the note list of its first series
-        q->open();
     PageControl1->setCurrentWidget(TabSheet1);
     btatrazabilidad->setVisible(bool(traceability));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -44,69 +49,26 @@ void Tfalbaranes::FormShow()
 
 // ---- browsing and states -------------------------------------------------------------------------
 
-namespace {
-// Moving between notes of one customer need not ask the server for the same row again.
-void reread(db::Query& list, const std::string& statement)
-{
-    if (list.active() && list.sqlText() == statement)
-        return;
-    list.close();
-    list.setSql(statement);
-    list.open();
-}
-}  // namespace
-
 void Tfalbaranes::dsalbaranesDataChange()
 {
     if (albaranes.state() != db::DataSetState::Browse || albaranes.isEmpty())
         return;
-    // While browsing the customer and destination lists hold just the note's own.
-    const std::string E = db::sqlNumber(albaranes.fieldByName("idempresa").asInteger());
-    const std::string C = db::sqlNumber(albaranes.fieldByName("idcliente").asInteger());
-    const std::string D = session.connection.quote(albaranes.fieldByName("iddestino").asString());
-    reread(qclientes, "select * from clientes where idempresa=" + E + " and id=" + C);
-    reread(qdestinos, "select * from clientes_destinos where idempresa=" + E + " and idcliente=" + C + " and codigo=" + D);
+    document_.showOwnCustomer();
     btafacturar->setEnabled(albaranes.fieldByName("facturado").asInteger() != 1);
     const bool account = !albaranes.fieldByName("ccid").isNull();
     for (QWidget* label : {DBTextcciban, DBTextccentidad, DBTextccoficina, DBTextccdc, DBTextcccc})
         label->setVisible(account);
 }
 
+// The state table is declared; the customer lists follow the state, and an invoiced note cannot
+// be invoiced again.
 void Tfalbaranes::dsalbaranesStateChange()
 {
-    common::stateDrivenControls(albaranes.state(), common::StateForm::A,
-                                {{btAguardar, btAcancelar},
-                                 {btAnuevo, btAmodificar, btAborrar, btaanterior, btasiguiente, btaimprimir, btafacturar,
-                                  btatrazabilidad}});
     if (!albaranes.active())
         return;
-    relinkCustomerLists(albaranes.editing());
+    document_.relinkCustomerLists();
     if (albaranes.state() == db::DataSetState::Browse && !albaranes.isEmpty())
         btafacturar->setEnabled(albaranes.fieldByName("facturado").asInteger() != 1);
-}
-
-// While a note is entered the destinations are those of the customer chosen; while browsing they
-// are not tied to the customer list.
-void Tfalbaranes::relinkCustomerLists(bool linked)
-{
-    qdestinos.close();
-    qclientes.close();
-    if (linked)
-        qdestinos.setMaster(dsqclientes, "Idempresa;id", "Idempresa;idcliente");
-    else
-        qdestinos.clearMaster();
-    qclientes.open();
-    qdestinos.open();
-}
-
-void Tfalbaranes::reloadCustomerLists()
-{
-    qclientes.close();
-    qclientes.setSql("select * from clientes order by nombre");
-    qclientes.open();
-    qdestinos.close();
-    qdestinos.setSql("select * from clientes_destinos order by descripcion");
-    qdestinos.open();
 }
 
 void Tfalbaranes::setHeaderEditable(bool editable)
@@ -124,9 +86,8 @@ void Tfalbaranes::btAnuevoClick()
     Panel3->setEnabled(true);
     setHeaderEditable(true);
     comboserie->setFocus();
-    albaranes.append();
-    albaranes.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
-    reloadCustomerLists();
+    albaranes.append();  // the kit gives it the company in use
+    document_.reloadCustomerLists(std::nullopt);
     // A new note has no lines and no VAT rows until it is saved.
     albaranesdetalle.close();
     qalbaranesiva.close();
@@ -150,32 +111,19 @@ void Tfalbaranes::comboserieCloseUp()
 
 void Tfalbaranes::comboclientesCloseUp()
 {
-    if (!albaranes.editing() || qclientes.isEmpty())
-        return;
-    const std::pair<const char*, const char*> copied[] = {
-        {"nombre", "nomcliente"},   {"nif", "nif"},           {"direccion", "direccion"},
-        {"provincia", "provincia"}, {"poblacion", "poblacion"}, {"codpost", "codpost"},
-        {"pais", "paiscliente"},    {"idformapago", "idformapago"}, {"comision", "comision"}};
-    for (const auto& [from, to] : copied)
-        albaranes.fieldByName(to).setValue(qclientes.fieldByName(from).value());
+    document_.copyCustomer();
 }
 
 void Tfalbaranes::combodestinosCloseUp()
 {
-    if (!albaranes.editing() || qdestinos.isEmpty())
-        return;
-    const std::pair<const char*, const char*> copied[] = {
-        {"descripcion", "nomdestino"},      {"direccion", "direcciondestino"}, {"provincia", "provinciadestino"},
-        {"codpost", "codpostdestino"},      {"poblacion", "poblaciondestino"}, {"pais", "paisdestino"}};
-    for (const auto& [from, to] : copied)
-        albaranes.fieldByName(to).setValue(qdestinos.fieldByName(from).value());
+    document_.copyDestination();
 }
 
 void Tfalbaranes::albaranesBeforePost()
 {
     if (albaranes.state() == db::DataSetState::Insert)
         albaranes.fieldByName("numpalets").setInteger(0);
-    relinkCustomerLists(true);
+    document_.relinkCustomerLists();  // still adding or editing: linked
 }
 
 void Tfalbaranes::btAguardarClick()
@@ -220,7 +168,7 @@ void Tfalbaranes::btAmodificarClick()
     Panel3->setEnabled(true);
     if (albaranes.fieldByName("facturado").asInteger() == 0) {
         albaranes.edit();
-        reloadCustomerLists();
+        document_.reloadCustomerLists(std::nullopt);
         setHeaderEditable(true);
         return;
     }
@@ -255,20 +203,29 @@ void Tfalbaranes::btAborrarClick()
     };
     if (albaranes.fieldByName("facturado").asInteger() != 0)
         return invoiced();
-    // Another PC may have invoiced the note since it was read: ask the row itself, locked.
+    // Another PC may have invoiced the note since it was read: ask the row itself, locked. A unit
+    // of work, so that a collision with another PC's write runs it again instead of failing.
     db::Connection& c = session.connection;
-    db::Transaction transaction(c);
-    const auto nowInvoiced = c.scalar(
-        "select facturado from albaranes where idempresa=" + db::sqlNumber(albaranes.fieldByName("idempresa").asInteger()) +
-        " and serie=" + c.quote(albaranes.fieldByName("serie").asString()) +
-        " and id=" + db::sqlNumber(albaranes.fieldByName("id").asInteger()) + " for update");
-    if (nowInvoiced && *nowInvoiced != "0") {
-        transaction.commit();
-        albaranes.refreshRecord();
+    const std::string row = " where idempresa=" + db::sqlNumber(albaranes.fieldByName("idempresa").asInteger()) +
+                            " and serie=" + c.quote(albaranes.fieldByName("serie").asString()) +
+                            " and id=" + db::sqlNumber(albaranes.fieldByName("id").asInteger());
+    // Only statements inside: a unit run again must not find the list already changed.
+    bool nowInvoiced = false;
+    db::runUnit(
+        c,
+        [&] {
+            const auto facturado = c.scalar("select coalesce(facturado,0) from albaranes" + row + " for update");
+            nowInvoiced = facturado && *facturado != "0";
+            if (facturado && !nowInvoiced)
+                c.execute("delete from albaranes" + row);
+        },
+        [&] {
+            const auto facturado = c.scalar("select coalesce(facturado,0) from albaranes" + row);
+            return !facturado || *facturado != "0";
+        });
+    albaranes.refreshRecord();  // a deleted note leaves the list; one invoiced meanwhile shows it
+    if (nowInvoiced)
         return invoiced();
-    }
-    albaranes.remove();
-    transaction.commit();
     albaranesdetalle.refresh();
     qalbaranesiva.refresh();
 }
@@ -291,37 +248,10 @@ void Tfalbaranes::btatrazabilidadClick()
                  albaranes.fieldByName("id").asInteger());
 }
 
-// ---- keys ----------------------------------------------------------------------------------------
-
-void Tfalbaranes::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tfalbaranes::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
-}
-
 // ---- wiring --------------------------------------------------------------------------------------
 
 void Tfalbaranes::connectHandlers()
 {
-    ui::onClick(btAnuevo, [this] { btAnuevoClick(); });
-    ui::onClick(btAborrar, [this] { btAborrarClick(); });
-    ui::onClick(btAmodificar, [this] { btAmodificarClick(); });
-    ui::onClick(btAguardar, [this] { btAguardarClick(); });
-    ui::onClick(btAcancelar, [this] { btAcancelarClick(); });
-    ui::onClick(btaanterior, [this] { btaanteriorClick(); });
-    ui::onClick(btasiguiente, [this] { btasiguienteClick(); });
-    ui::onClick(btafacturar, [this] { btafacturarClick(); });
-    ui::onClick(btaimprimir, [this] { btaimprimirClick(); });
-    ui::onClick(btatrazabilidad, [this] { btatrazabilidadClick(); });
-    ui::onClick(Button4, [this] { Button4Click(); });
-    ui::onClick(Button1, [this] { Button1Click(); });
-    ui::onClick(Button2, [this] { Button2Click(); });
-    ui::onClick(Button5, [this] { Button5Click(); });
-    ui::onClick(Button3, [this] { Button3Click(); });
     comboserie->onCloseUp = [this] { comboserieCloseUp(); };
     comboclientes->onCloseUp = [this] { comboclientesCloseUp(); };
     combodestinos->onCloseUp = [this] { combodestinosCloseUp(); };

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "AlbaranesData.h"
+#include "DocumentParts.h"
 #include "ui_albaranes.h"
 
-#include "platform/ui/Screen.h"
+#include "common/RecordScreen.h"
 
 #include "platform/db/Signal.h"
 
@@ -16,10 +17,12 @@ namespace velmora::sales {
 // "Albaranes": delivery notes of one series at a time, with their lines, VAT rows and totals on
 // "Detalles" and the list of the series with its export on "Listado". The totals and VAT rows are
 // the database's; the screen computes each line and re-reads them after every change of a line.
-class Tfalbaranes : public AlbaranesData, public ui::Screen, public Ui::falbaranes {
+class Tfalbaranes : public common::RecordScreen<AlbaranesData>, public Ui::falbaranes {
+    Q_OBJECT
 public:
-    explicit Tfalbaranes(common::Session session, QWidget* parent = nullptr);
+    explicit Tfalbaranes(const common::Session& s, QWidget* parent = nullptr);
 
+public Q_SLOTS:
     // Header buttons.
     void btAnuevoClick();
     void btAborrarClick();
@@ -31,7 +34,15 @@ public:
     void btafacturarClick();
     void btaimprimirClick();
     void btatrazabilidadClick();
+    // Lines.
+    void Button4Click();
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
+    // "Listado".
+    void Button3Click();
 
+public:
     // Shows where the materials of a note came from; the main window supplies it, since receipts
     // are not this screen's concern. Without it the "Trazabilidad" button is hidden.
     std::function<void(long long idempresa, const std::string& serie, long long id)> traceability;
@@ -42,29 +53,20 @@ public:
     void combodestinosCloseUp();
 
     // Lines.
-    void Button4Click();
-    void Button1Click();
-    void Button2Click();
-    void Button5Click();
     void DBGrid2ColExit();
     void DBGrid2KeyDown(ui::KeyDown& key);
 
     // "Listado".
     void comboserie2CloseUp();
-    void Button3Click();
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void declareControls();
     void connectHandlers();
     void setHeaderEditable(bool editable);
     void showLinesAgain();
-    void reloadCustomerLists();
-    void relinkCustomerLists(bool linked);
     void positionOn(const std::string& serie, long long id);
 
     void dsalbaranesDataChange();
@@ -81,6 +83,7 @@ private:
     std::optional<long long> proposedNumber_;
     std::string shownSeries_;
 
+    DocumentParts document_;
     db::Subscription noteData_, noteState_, seriesData_;
 };
 

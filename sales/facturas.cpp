@@ -4,12 +4,7 @@
 #include "InvoiceNumbering.h"
 #include "LineAmounts.h"
 
-#include "common/FormKeyHandling.h"
-#include "masters/buscararticulos.h"
-#include "common/FreshData.h"
-#include "common/GridEnterKey.h"
 #include "common/ListOpensOnEntry.h"
-#include "common/StateDrivenControls.h"
 #include "platform/ui/Handlers.h"
 
 #include "platform/db/Connection.h"
@@ -23,10 +18,26 @@ namespace {
 const QString money = QStringLiteral("#0.00");
 }
 
-Tffacturas::Tffacturas(common::Session session, QWidget* parent) : FacturasData(session), ui::Screen(parent)
+Tffacturas::Tffacturas(const common::Session& s, QWidget* parent)
+    : RecordScreen(s, parent),
+      document_({CostDocument::Invoice, facturas, dsfacturas, dsfacturasdetalle, qfacturasiva, dsqfacturasiva,
+                 qclientes, dsqclientes, qdestinos, qarticulos, qtipos_iva, filtro})
 {
     setupUi(this);
     bindControls();
+    declare({
+        .keyHandling = common::KeyHandling::Full,
+        .gridEnterKey = true,
+        .freshData = {&qseries, &qdestinos, &qclientes, &qalbaranes, &qalbaranes2, &qalbaranesdetalle,
+                      &qalbaranes2detalle, &facturas, &facturasdetalle, &qfacturasiva, &qformaspago, &qarticulos,
+                      &qtipos_iva, &qcuentas},
+        .records = {{.source = &dsfacturas, .form = common::StateForm::A, .nuevo = btfnuevo, .borrar = btfborrar,
+                     .editar = btfmodificar, .guardar = btfguardar, .cancelar = btfcancelar,
+                     .whileBrowsing = {btfanterior, btfsiguiente, btfimportar, btfimprimir}}},
+        .clicks = {btfanterior, btfsiguiente, Button16, btfemitir, btfrectificar, btfimprimir, btfimportar, Button1,
+                   Button2, Button5, btfiltrar, btacumulados, Button7, Button8, Button3, Button9},
+    });
+    // After the declared state table: an issued invoice then takes back what it refuses.
     wireHandlers();
     setUpListing();
     paneldatos->setEnabled(false);
@@ -50,26 +61,17 @@ void Tffacturas::bindControls()
     picker(comboformapago, dsfacturas, "idformapago", dsqformaspago, "id", "descripcion");
     picker(combocuenta, dsfacturas, "ccid", dsqcuentas, "id", "banco;cciban;ccentidad;ccoficina;ccdc;cccc");
 
-    const auto edit = [this](ui::DBEdit* box, const char* field, const QString& format = {}, bool readOnly = false) {
+    const auto edit = [this](ui::DBEdit* box, const char* field, const QString& format = {}) {
         box->setDataSource(&dsfacturas);
         box->setDataField(field);
         if (!format.isEmpty())
             box->setDisplayFormat(format);
-        box->setReadOnly(readOnly);
     };
     edit(editid, "id");
     edit(editfecha, "fecha", QStringLiteral("dd/mm/yy"));
     editfecha->setEditMask(QStringLiteral("!99/99/00;1;_"));
     edit(editcostetransporte, "coste_transporte", money);
     edit(editcomision, "comision", money);
-    // The weights as the delivery notes show them; the totals are the database's.
-    edit(editpesobruto, "peso_bruto", money);
-    edit(editkilos, "kilos", money);
-    edit(editkilosventa, "kilosventa", money);
-    edit(editnumpalets, "numpalets", money);
-    edit(edittotaliva, "totaliva", money, true);
-    edit(editneto, "neto", money, true);
-    edit(edittotal, "total", money, true);
 
     memoobservaciones->setDataSource(&dsfacturas);
     memoobservaciones->setDataField("observaciones");
@@ -85,59 +87,14 @@ void Tffacturas::bindControls()
         text->setDataField(text->objectName().mid(3).toStdString());
     }
 
-    const auto readOnly = [](ui::GridColumn c) {
-        c.readOnly = true;
-        return c;
-    };
-    DBGrid5->setColumns({
-        {"idarticulo", QStringLiteral("Referencia")},
-        {"descripcion", QStringLiteral("Descripción")},
-        {"idalbaran", {}},
-        {"cal", QStringLiteral("Cal.")},
-        {"lote", {}},
-        {"bultos", QStringLiteral("Bultos"), money, Qt::AlignRight | Qt::AlignVCenter},
-        {"cantidad", QStringLiteral("Cantidad"), money, Qt::AlignRight | Qt::AlignVCenter},
-        {"precio", QStringLiteral("Precio"), QStringLiteral("#0.0000"), Qt::AlignRight | Qt::AlignVCenter},
-        {"tipoiva", QStringLiteral("% Iva"), money, Qt::AlignRight | Qt::AlignVCenter},
-        {"descuento", QStringLiteral("% Desc."), money, Qt::AlignRight | Qt::AlignVCenter},
-        readOnly({"base", QStringLiteral("Bruto"), money, Qt::AlignRight | Qt::AlignVCenter}),
-        readOnly({"total", QStringLiteral("Neto"), money, Qt::AlignRight | Qt::AlignVCenter}),
-        readOnly({"coste_comision", QStringLiteral("Comisión"), money, Qt::AlignRight | Qt::AlignVCenter}),
-        readOnly({"coste_transporte", QStringLiteral("Cte. Tte."), money, Qt::AlignRight | Qt::AlignVCenter}),
-        readOnly({"coste_otros", QStringLiteral("O. Cte./Kg"), money, Qt::AlignRight | Qt::AlignVCenter}),
-    });
-    DBGrid5->setDataSource(&dsfacturasdetalle);
-
-    DBGridiva->setColumns({
-        {"base", QStringLiteral("Base"), money, Qt::AlignRight | Qt::AlignVCenter},
-        {"tipo", QStringLiteral("% IVA"), {}, Qt::AlignRight | Qt::AlignVCenter},
-        {"iva", QStringLiteral("Total IVA"), money, Qt::AlignRight | Qt::AlignVCenter},
-    });
-    DBGridiva->setReadOnly(true);
-    DBGridiva->setDataSource(&dsqfacturasiva);
-
-    DBGrid5->setMultiSelect(true);
+    document_.arrange({.lines = DBGrid5, .vat = DBGridiva, .pesoBruto = editpesobruto, .kilos = editkilos,
+                       .kilosVenta = editkilosventa, .numPalets = editnumpalets, .totalIva = edittotaliva,
+                       .neto = editneto, .total = edittotal});
     PageControl1->setCurrentWidget(tabdetalles);
 }
 
 void Tffacturas::wireHandlers()
 {
-    ui::onClick(btfnuevo, [this] { btfnuevoClick(); });
-    ui::onClick(btfborrar, [this] { btfborrarClick(); });
-    ui::onClick(btfmodificar, [this] { btfmodificarClick(); });
-    ui::onClick(btfguardar, [this] { btfguardarClick(); });
-    ui::onClick(btfcancelar, [this] { btfcancelarClick(); });
-    ui::onClick(btfanterior, [this] { btfanteriorClick(); });
-    ui::onClick(btfsiguiente, [this] { btfsiguienteClick(); });
-    ui::onClick(Button16, [this] { Button16Click(); });
-    ui::onClick(btfemitir, [this] { btfemitirClick(); });
-    ui::onClick(btfrectificar, [this] { btfrectificarClick(); });
-    ui::onClick(btfimprimir, [this] { btfimprimirClick(); });
-    ui::onClick(btfimportar, [this] { btfimportarClick(); });
-    ui::onClick(Button1, [this] { Button1Click(); });
-    ui::onClick(Button2, [this] { Button2Click(); });
-    ui::onClick(Button5, [this] { Button5Click(); });
-
     common::listOpensOnEntry(*comboseries);
     common::listOpensOnEntry(*comboclientes);
     common::listOpensOnEntry(*combodestinos);
@@ -150,6 +107,7 @@ void Tffacturas::wireHandlers()
 
     facturasdetalle.beforePost = [this](db::Query&) { facturasdetalleBeforePost(); };
     facturasdetalle.afterPost = [this](db::Query&) { facturasdetalleAfterPost(); };
+    facturasdetalle.afterDelete = [this](db::Query&) { facturasdetalleAfterPost(); };
     qarticulos.beforeOpen = [this](db::Query&) { qarticulosBeforeOpen(); };
 
     stateChange_ = ui::onStateChange(dsfacturas, [this] { dsfacturasStateChange(); });
@@ -159,11 +117,6 @@ void Tffacturas::wireHandlers()
 
 void Tffacturas::FormShow()
 {
-    if (!session.qempresas.active())
-        session.qempresas.open();
-    common::freshData({&qseries, &qdestinos, &qclientes, &qalbaranes, &qalbaranes2, &qalbaranesdetalle,
-                       &qalbaranes2detalle, &facturas, &facturasdetalle, &qfacturasiva, &qformaspago, &qarticulos,
-                       &qtipos_iva, &qcuentas});
     PageControl1->setCurrentWidget(tabdetalles);
 }
 
@@ -175,7 +128,6 @@ void Tffacturas::dsfacturasDataChange()
     showIssuedState();
     db::Connection& c = facturas.connection();
     const std::string company = db::sqlNumber(facturas.fieldByName("idempresa").asInteger());
-    const std::string customer = db::sqlNumber(facturas.fieldByName("idcliente").asInteger());
 
     qalbaranes2.close();
     qalbaranes2.clearSql();
@@ -185,56 +137,25 @@ void Tffacturas::dsfacturasDataChange()
                        " order by serie desc, id desc");
     qalbaranes2.open();
 
-    qclientes.close();
-    qclientes.setSql("select * from clientes where idempresa=" + company + " and id=" + customer);
-    qclientes.open();
-
-    qdestinos.close();
-    qdestinos.setSql("select * from clientes_destinos where idempresa=" + company + " and idcliente=" + customer +
-                     " and codigo=" + c.quote(facturas.fieldByName("iddestino").asString()));
-    qdestinos.open();
+    document_.showOwnCustomer();
 }
 
+// The state table is declared; an issued invoice takes back what it refuses, and the customer
+// lists follow the state.
 void Tffacturas::dsfacturasStateChange()
 {
-    const db::DataSetState state = facturas.state();
-    common::stateDrivenControls(state, common::StateForm::A,
-                                {{btfguardar, btfcancelar},
-                                 {btfnuevo, btfmodificar, btfborrar, btfanterior, btfsiguiente, btfimportar,
-                                  btfimprimir}});
     showIssuedState();
-    if (state == db::DataSetState::Inactive)
-        return;
-    qdestinos.close();
-    qclientes.close();
-    if (facturas.editing())
-        qdestinos.setMaster(dsqclientes, "Idempresa;id", "Idempresa;idcliente");
-    else
-        qdestinos.clearMaster();
-    qclientes.open();
-    qdestinos.open();
-}
-
-// The customers the invoice may be for: its company's. Customers are numbered per company, so
-// one of another company would be stored as this company's customer of the same number.
-void Tffacturas::reloadCustomerLists()
-{
-    const std::string company = db::sqlNumber(facturas.fieldByName("idempresa").asInteger());
-    qclientes.close();
-    qclientes.setSql("select * from clientes where Idempresa=" + company + " order by nombre");
-    qdestinos.close();
-    qdestinos.setSql("select * from clientes_destinos where idempresa=" + company + " order by descripcion");
-    qclientes.open();
-    qdestinos.open();
+    document_.relinkCustomerLists();
 }
 
 void Tffacturas::btfnuevoClick()
 {
     paneldatos->setEnabled(true);
-    facturas.append();
+    facturas.append();  // the kit gives it the company in use
     proposedNumber_.reset();
-    facturas.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
-    reloadCustomerLists();
+    // The customers the invoice may be for: its company's. Customers are numbered per company, so
+    // one of another company would be stored as this company's customer of the same number.
+    document_.reloadCustomerLists(facturas.fieldByName("idempresa").asInteger());
     // A new invoice has no lines until its header is saved.
     facturasdetalle.close();
     qfacturasiva.close();
@@ -259,35 +180,12 @@ void Tffacturas::comboseriesCloseUp()
 
 void Tffacturas::comboclientesCloseUp()
 {
-    if (!facturas.editing() || !qclientes.active() || qclientes.isEmpty())
-        return;
-    const auto copy = [this](const char* from, const char* to) {
-        facturas.fieldByName(to).setValue(qclientes.fieldByName(from).value());
-    };
-    copy("nombre", "nomcliente");
-    copy("nif", "nif");
-    copy("direccion", "direccion");
-    copy("provincia", "provincia");
-    copy("poblacion", "poblacion");
-    copy("codpost", "codpost");
-    copy("pais", "paiscliente");
-    copy("idformapago", "idformapago");
-    copy("comision", "comision");
+    document_.copyCustomer();
 }
 
 void Tffacturas::combodestinosCloseUp()
 {
-    if (!facturas.editing() || !qdestinos.active() || qdestinos.isEmpty())
-        return;
-    const auto copy = [this](const char* from, const char* to) {
-        facturas.fieldByName(to).setValue(qdestinos.fieldByName(from).value());
-    };
-    copy("descripcion", "nomdestino");
-    copy("direccion", "direcciondestino");
-    copy("provincia", "provinciadestino");
-    copy("poblacion", "poblaciondestino");
-    copy("codpost", "codpostdestino");
-    copy("pais", "paisdestino");
+    document_.copyDestination();
 }
 
 void Tffacturas::openLinesIfClosed()
@@ -316,7 +214,7 @@ void Tffacturas::btfmodificarClick()
         return;
     paneldatos->setEnabled(true);
     facturas.edit();
-    reloadCustomerLists();
+    document_.reloadCustomerLists(facturas.fieldByName("idempresa").asInteger());
 }
 
 void Tffacturas::btfcancelarClick()
@@ -324,6 +222,7 @@ void Tffacturas::btfcancelarClick()
     facturas.cancel();
     paneldatos->setEnabled(false);
     openLinesIfClosed();
+    facturas.refreshRecord();  // lines posted meanwhile changed the totals
 }
 
 void Tffacturas::rereadNotes()
@@ -362,49 +261,28 @@ void Tffacturas::facturasdetalleBeforePost()
     computeLine(facturasdetalle, facturas.fieldByName("serie").asString(), LineRounding::Cents);
 }
 
+// The database recomputed the invoice's totals and VAT rows, also after a line deleted with the
+// grid's own delete key.
 void Tffacturas::facturasdetalleAfterPost()
 {
-    rereadTotals();
-}
-
-// A line was saved or deleted and the database recomputed the invoice's totals and VAT rows.
-void Tffacturas::rereadTotals()
-{
-    qfacturasiva.refresh();
-    const std::vector<db::Value> key{facturas.fieldByName("idempresa").value(), facturas.fieldByName("serie").value(),
-                                     facturas.fieldByName("id").value()};
-    facturas.refresh();
-    facturas.locate("idempresa;serie;id", key);
+    document_.showDatabaseTotals();
 }
 
 void Tffacturas::Button16Click()
 {
     if (!facturasdetalle.active() || facturasdetalle.isEmpty() || refuseChangeOfIssued())
         return;
-    facturasdetalle.remove();
-    rereadTotals();
-}
-
-bool Tffacturas::customerExempt()
-{
-    return qclientes.active() && !qclientes.isEmpty() && qclientes.fieldByName("exento_iva").asInteger() != 0;
+    facturasdetalle.remove();  // the totals follow through the line's AfterDelete
 }
 
 void Tffacturas::DBGrid5ColExit()
 {
-    if (!facturasdetalle.editing() || DBGrid5->selectedIndex() != 0)
-        return;
-    filtro = facturasdetalle.fieldByName("idarticulo").asString();
-    fillFromTypedArticle(facturasdetalle, qarticulos, qtipos_iva, customerExempt());
+    document_.lookUpTypedArticle();
 }
 
 void Tffacturas::DBGrid5KeyDown(ui::KeyDown& key)
 {
-    if (key.key != Qt::Key_F4 || !facturasdetalle.active())
-        return;
-    key.key = 0;
-    // The customer's exemption is not looked at here: leaving the first column applies it.
-    masters::chooseArticleIntoLine(facturasdetalle.connection(), facturasdetalle, this);
+    document_.searchArticle(key, this);
 }
 
 void Tffacturas::qarticulosBeforeOpen()
@@ -423,16 +301,6 @@ void Tffacturas::showAccount()
     show(labeloficina, "ccoficina");
     show(labeldc, "ccdc");
     show(labelcc, "cccc");
-}
-
-void Tffacturas::FormKeyDown(ui::KeyDown& key)
-{
-    common::gridEnterKey(*this, key);
-}
-
-void Tffacturas::FormKeyPress(ui::KeyPress& key)
-{
-    common::formKeyHandling(*this, key, common::KeyHandling::Full);
 }
 
 }  // namespace velmora::sales

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "DocumentParts.h"
 #include "FacturasData.h"
 #include "ui_facturas.h"
 
-#include "platform/ui/Screen.h"
+#include "common/RecordScreen.h"
 
 #include "platform/db/Signal.h"
-#include "verifactu/Issuing.h"
 
 #include <optional>
 #include <string>
+
+namespace velmora::verifactu {
+struct InvoiceKey;
+}
 
 namespace velmora::sales {
 
@@ -18,13 +22,15 @@ struct InvoiceSelection;
 // "Facturas": one invoice at a time on "Detalles" (header, lines, VAT rows and the totals the
 // database keeps), the invoices of every company in the list's order. The delivery-note selection
 // reaches its data sets through the unit variable.
-class Tffacturas : public FacturasData, public ui::Screen, public Ui::ffacturas {
+class Tffacturas : public common::RecordScreen<FacturasData>, public Ui::ffacturas {
+    Q_OBJECT
 public:
-    explicit Tffacturas(common::Session session, QWidget* parent = nullptr);
+    explicit Tffacturas(const common::Session& s, QWidget* parent = nullptr);
 
     // The article text last typed into a line's first column; the article list is filtered by it.
     static inline std::string filtro;
 
+public Q_SLOTS:
     void btfnuevoClick();
     void btfborrarClick();
     void btfmodificarClick();
@@ -35,7 +41,6 @@ public:
     void btfimprimirClick();
 
     // "Listado".
-    void tablistadoShow();
     void btfiltrarClick();
     void Button7Click();
     void Button8Click();
@@ -51,6 +56,9 @@ public:
     void Button1Click();
     void Button2Click();
     void Button5Click();
+
+public:
+    void tablistadoShow();
     void comboseriesCloseUp();
     void comboclientesCloseUp();
     void combodestinosCloseUp();
@@ -59,8 +67,6 @@ public:
 
 protected:
     void FormShow() override;
-    void FormKeyDown(ui::KeyDown& key) override;
-    void FormKeyPress(ui::KeyPress& key) override;
 
 private:
     void bindControls();
@@ -74,12 +80,10 @@ private:
     void facturasdetalleAfterPost();
     void qarticulosBeforeOpen();
     void showAccount();
-    void rereadTotals();
 
-    void reloadCustomerLists();
     void openLinesIfClosed();
     void rereadNotes();
-    bool customerExempt();
+    bool customerExempt() const { return document_.customerExempt(); }
 
     // Under VERI*FACTU: an issued invoice refuses changes and is cancelled instead of deleted.
     verifactu::InvoiceKey currentInvoice() const;
@@ -89,6 +93,7 @@ private:
     bool refuseChangeOfIssued();
     bool cancelInsteadOfDeleting();
 
+    DocumentParts document_;
     // The number the series proposed for the invoice being added: saved as it is only while no
     // other PC has taken it meanwhile.
     std::optional<long long> proposedNumber_;

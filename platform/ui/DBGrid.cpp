@@ -554,7 +554,19 @@ void DBGrid::handleKey(QKeyEvent* event)
             if (model_->rowCount() > rows)
                 moveToCell(row + 1, column_);
         } else if (open && (row < 0 || row == rows - 1))
-            callHandler([&] { appendRow(); });
+            callHandler([&] {
+                const bool toFirst = downToFirstColumn_ && !visible.empty();
+                if (toFirst && column_ != visible.front()) {
+                    commitEditor();
+                    if (onColExit)
+                        onColExit();
+                }
+                appendRow();
+                if (toFirst && dataSet()->state() == db::DataSetState::Insert) {
+                    column_ = visible.front();
+                    followQuery();
+                }
+            });
         else if (open)
             moveToCell(row + 1, column_);
         return;

@@ -46,6 +46,9 @@ public:
     // Several rows may be selected at once (Ctrl and Shift with the mouse or the arrows).
     void setMultiSelect(bool on);
     bool multiSelect() const { return multiSelect_; }
+    // Down below the last row starts the new row in the first column, as Tab past the last cell
+    // does (document lines are typed code first); otherwise it stays in the column it was in.
+    void setDownStartsRowAtFirstColumn(bool on) { downToFirstColumn_ = on; }
     // Tab and Shift+Tab move between cells (on by default); off, they leave the grid.
     void setTabs(bool on) { tabs_ = on; }
 
@@ -132,6 +135,7 @@ private:
     bool pristineInsert_ = false;
     bool multiSelect_ = false;
     bool tabs_ = true;
+    bool downToFirstColumn_ = false;
     bool fitted_ = false;
 };
 

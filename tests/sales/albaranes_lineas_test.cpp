@@ -79,6 +79,41 @@ TEST_F(NoteLinesTest, ALineIsComputedUnroundedAndTheNoteShowsTheDatabasesTotals)
     EXPECT_EQ(value("select total from albaranes where serie='A' and id=15"), "7.1");
 }
 
+// Down below the last line starts the next one in "Referencia", wherever the cursor was; every
+// amount is shown in its format, in a column wide enough for it.
+TEST_F(NoteLinesTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
+{
+    c.execute("insert into albaranes_detalles (idempresa,serie,idalbaran,idarticulo,bultos,cantidad,precio,tipoiva,"
+              "descuento,base,total,coste_comision,coste_transporte,coste_otros) values"
+              " (1,'A',15,'A12',3,12345.5,1,10,0,12345.5,12345.5,5.251125000000001,0.1,0)");
+    Tfalbaranes screen(session);
+    test::showActive(screen);
+    ui::DBGrid& grid = *screen.DBGrid2;
+    const std::vector<std::pair<int, std::string>> cells = {
+        {4, "3,00"}, {5, "12345,50"}, {6, "1,0000"}, {7, "10,00"}, {8, "0,00"},
+        {9, "12345,50"}, {10, "12345,50"}, {11, "5,25"}, {12, "0,10"}, {13, "0,00"}};
+    const int amount = grid.fontMetrics().horizontalAdvance(QStringLiteral("99.999,99"));
+    for (const auto& [column, text] : cells) {
+        EXPECT_EQ(shown(grid, column), std::vector<std::string>{text}) << "column " << column;
+        EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(QString::fromStdString(text)))
+            << "column " << column;
+    }
+    for (int column : {5, 9, 10, 11})
+        EXPECT_GE(grid.columnWidth(column), amount) << "column " << column;
+
+    typeInCell(grid, 8, "5");
+    press(Qt::Key_Return);  // on to "Bruto"
+    ASSERT_EQ(grid.selectedIndex(), 9);
+    press(Qt::Key_Down);  // saves the line and starts the next
+    EXPECT_EQ(value("select descuento from albaranes_detalles where serie='A' and idalbaran=15"), "5");
+    EXPECT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Insert);
+    EXPECT_EQ(grid.selectedIndex(), 0);
+    type("B5");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(screen.albaranesdetalle.fieldByName("descripcion").asString(), "Agua 12");
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
 TEST_F(NoteLinesTest, ACustomerExemptFromVatGetsRateZeroFromATypedCode)
 {
     Tfalbaranes screen(session);

@@ -329,6 +329,61 @@ TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
+// Down below the last line starts the next one in "Referencia"; every amount is shown in its
+// format, in a column wide enough for it.
+TEST_F(FacturasTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
+{
+    c.execute("update facturas_detalles set coste_comision=5.251125000000001, cantidad=12345.5 where idfactura=14");
+    auto s = open();
+    ASSERT_EQ(current(*s), "A/14");
+    ui::DBGrid& grid = *s->DBGrid5;
+    const auto shownAt = [&](int column) { return grid.model()->index(0, column).data().toString().toStdString(); };
+    EXPECT_EQ(shownAt(6), "12345,50");
+    EXPECT_EQ(shownAt(12), "5,25");
+    for (int column : {6, 10, 11, 12})
+        EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(QStringLiteral("99.999,99")))
+            << "column " << column;
+
+    typeInCell(&grid, 9, "5");
+    press(Qt::Key_Return);  // on to "Bruto"
+    ASSERT_EQ(grid.selectedIndex(), 10);
+    press(Qt::Key_Down);  // saves the line and starts the next
+    EXPECT_EQ(sql("select descuento from facturas_detalles where idfactura=14 and serie='A'"), "5");
+    EXPECT_EQ(s->facturasdetalle.state(), db::DataSetState::Insert);
+    EXPECT_EQ(grid.selectedIndex(), 0);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
+// Saving a line reads back the invoice's own row only; one being edited keeps what was typed
+// until Cancelar, which then shows the totals the line changed.
+TEST_F(FacturasTest, ALineSavedWhileTheHeaderIsEditedShowsItsTotalsOnCancelar)
+{
+    auto s = open();
+    Tffacturas& u = *s;
+    ASSERT_EQ(current(*s), "A/14");
+    clickOn(u.btfmodificar);
+    s->facturas.fieldByName("observaciones").setString("a medias");
+    typeInCell(u.DBGrid5, 6, "20");  // 20 × 2 at 10 %
+    press(Qt::Key_Down);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(sql("select total from facturas where serie='A' and id=14 and idempresa=1"), "44");
+    EXPECT_TRUE(s->facturas.editing());
+    EXPECT_EQ(s->facturas.fieldByName("observaciones").asString(), "a medias");
+    clickOn(u.btfcancelar);
+    EXPECT_EQ(u.edittotal->text(), "44,00");
+    EXPECT_EQ(s->facturas.recordCount(), 5);
+    EXPECT_EQ(current(*s), "A/14");
+
+    // A line deleted with the grid's own key (after its question): the totals follow too.
+    s->facturasdetalle.cancel();  // the empty row Down left
+    focusOn(u.DBGrid5);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(sql("select count(*) from facturas_detalles where idfactura=14 and serie='A'"), "0");
+    EXPECT_EQ(u.edittotal->text(), "0,00");
+    EXPECT_EQ(s->qfacturasiva.recordCount(), 0);
+}
+
 TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersExemption)
 {
     auto s = open();

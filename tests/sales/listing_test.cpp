@@ -13,7 +13,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,39 @@ TEST_F(Listing, ExcelWritesTheVisibleList)
 }
 
 // Showing the page re-reads the list; an invoice being typed is not thrown away for it.
+// A date typed into a box entered with the mouse or with Tab.
+TEST_F(Listing, DatesAreTypedIntoTheBoxesWhereverTheyAreEntered)
+{
+    Tffacturas& s = *screen;
+    struct Case {
+        QDateEdit* box;
+        int x;  // where the mouse enters the box's text; -1: Tab
+        const char* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {s.fdesde, 3, "15032021", QDate(2021, 3, 15)},
+        {s.fhasta, 3, "20032021", QDate(2021, 3, 20)},
+        {s.fdesde, -1, "05032021", QDate(2021, 3, 5)},
+    };
+    for (const Case& k : cases) {
+        QApplication::setActiveWindow(&s);
+        s.btfiltrar->setFocus();
+        QCoreApplication::processEvents();
+        QLineEdit* text = k.box->findChild<QLineEdit*>();
+        if (k.x < 0) {
+            k.box->setFocus(Qt::TabFocusReason);
+        } else {
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(k.x, text->height() / 2));
+        }
+        QCoreApplication::processEvents();
+        test::type(QString::fromLatin1(k.typed));
+        EXPECT_EQ(k.box->date(), k.date) << k.typed;
+    }
+    s.btfiltrar->click();
+    EXPECT_EQ(keys(s.facturas), QStringList({"2:A/3", "1:A/2", "1:A/1"}));
+}
+
 TEST_F(Listing, AnInvoiceBeingEditedKeepsTheScreenOnDetalles)
 {
     Tffacturas& s = *screen;

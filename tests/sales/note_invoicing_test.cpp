@@ -250,8 +250,15 @@ TEST_F(NotesInAnInvoice, AddingAppendsTheNotesAndRemovingTakesOutOnlyWhatEachBro
                                   "12|A12|Zumo|I|L2|1|4|4|4|0.4|10|0|-",
                               }));
     EXPECT_EQ(marks("A", 10), "-|0|-");
-    EXPECT_EQ(observations(), "Pedido 7 Fruta fresca");  // what adding appended stays
+    EXPECT_EQ(observations(), "Pedido 7");  // what adding appended goes with it
     EXPECT_EQ(value("select neto from facturas where serie='A' and id=30"), "4");
+
+    // Added back, the text is there once; changed by the user since, it is theirs and stays.
+    sales::addNoteToInvoice(c, {1, "A", 10}, 30);
+    EXPECT_EQ(observations(), "Pedido 7 Fruta fresca");
+    c.execute("update facturas set observaciones='Pedido 7 Fruta fresca, sin hielo' where serie='A' and id=30");
+    sales::takeNoteOutOfInvoice(c, {1, "A", 10});
+    EXPECT_EQ(observations(), "Pedido 7 Fruta fresca, sin hielo");
 
     // A note "Facturar" put into its own invoice comes out with its heading too.
     const long long own = sales::invoiceNote(c, {1, "A", 10});
