@@ -7,6 +7,11 @@
 #include "conexion.h"
 #include "datos.h"
 #include "principal.h"
+#include "ScreenOpener.h"
+
+#include "verifactu/screens/SendingSetup.h"
+#include "verifactu/screens/acercade.h"
+#include "verifactu/screens/envios.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Translations.h"
@@ -40,6 +45,9 @@ Program::Program(const db::ConnectionSettings& settings)
     }
     dm = module_.get();
     window_->showDatabase(describe(settings));
+    verifactu::screens::startSending(
+        *window_, settings, [] { openScreen(verifactu::screens::fenvios, dm->session()); },
+        [] { openScreen(verifactu::screens::facercade); });
 }
 
 Program::~Program()

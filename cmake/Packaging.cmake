@@ -24,10 +24,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Qt, the MariaDB client library, libxlsxwriter, as linked
 # What the program needs beyond the libraries it links: Qt's windowing plugins, its Spanish
-# translations, the fonts the report templates are measured with, and the client that loads the
+# translations, the authorities the tax agency's service is checked against, the fonts the report
+# templates are measured with, and the client that loads the
 # schema when a database is created.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, fonts-liberation2, fonts-crosextra-carlito, fonts-urw-base35, fonts-dejavu-core, fontconfig, mariadb-client")
+  "qt6-qpa-plugins, qt6-translations-l10n, ca-certificates, fonts-liberation, fonts-liberation2, fonts-crosextra-carlito, fonts-urw-base35, fonts-dejavu-core, fontconfig, mariadb-client")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server")
 include(CPack)
 

@@ -4,6 +4,7 @@
 
 #include "common/StateDrivenControls.h"
 #include "platform/ui/Handlers.h"
+#include "verifactu/screens/CertificateDialogs.h"
 
 #include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
@@ -31,6 +32,7 @@ Tfempresas::Tfempresas(const common::Session& s, QWidget* parent) : RecordScreen
     tempresas.beforePost = [this](db::Query&) { tempresasBeforePost(); };
     empresaState_ = ui::onStateChange(dsempresa, [this] { dsempresaStateChange(); });
     seriesState_ = ui::onStateChange(dstseries, [this] { dstseriesStateChange(); });
+    ui::onClick(btcertificado, [this] { btcertificadoClick(); });
 
     // Until the company is first read nothing may be saved or typed.
     Panel150->setEnabled(false);
@@ -81,6 +83,9 @@ void Tfempresas::bindControls()
         if (box != DBEditid)
             box->setCharCase(ui::DBEdit::CharCase::Upper);  // the e-mail address too
     }
+    // A file name keeps its case.
+    DBEditverifactu_certificado->setDataSource(&dsempresa);
+    DBEditverifactu_certificado->setDataField("verifactu_certificado");
     for (auto [box, field] : {std::pair{DBCheckBoxactive, "active"}, std::pair{DBCheckBoxverifactu, "verifactu"},
                               std::pair{DBCheckBoxverifactu_pruebas, "verifactu_pruebas"}}) {
         box->setDataSource(&dsempresa);
@@ -157,6 +162,16 @@ void Tfempresas::becancelarClick()
 {
     usualClick(becancelar);
     followCompanyList();
+}
+
+// The certificate the company's records are sent with: its file, chosen while the company is edited.
+void Tfempresas::btcertificadoClick()
+{
+    if (!tempresas.editing())
+        return;
+    verifactu::screens::CertificateField::choose(
+        this, QString::fromStdString(tempresas.fieldByName("verifactu_certificado").asString()),
+        [this](const QString& file) { tempresas.fieldByName("verifactu_certificado").setString(file.toStdString()); });
 }
 
 // A company that anything still names is kept: its customers, articles, series and documents

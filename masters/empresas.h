@@ -37,6 +37,7 @@ public Q_SLOTS:
     void bemodificarClick();
     void beguardarClick();
     void becancelarClick();
+    void btcertificadoClick();
     void btSNnuevoClick();
     void btSNguardarClick();
     void BTSNCANCELARClick();

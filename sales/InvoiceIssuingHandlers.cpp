@@ -11,6 +11,7 @@
 #include "verifactu/Formats.h"
 #include "verifactu/Issuing.h"
 #include "verifactu/Rectifying.h"
+#include "verifactu/screens/InvoiceSendingLabel.h"
 
 namespace velmora::sales {
 
@@ -65,6 +66,8 @@ void Tffacturas::showIssuedState()
     }
     labelestado->setText(state);
     labelestado->setVisible(!state.isEmpty());
+    verifactu::screens::showInvoiceSending(labelestado, facturas.connection(),
+                                           issued ? currentInvoice() : verifactu::InvoiceKey{}, issued);
     DBGrid5->setReadOnly(issued);
     for (QWidget* w : std::initializer_list<QWidget*>{Button16, Button1, Button2, Button5, Edit1})
         w->setEnabled(!issued);

@@ -2,6 +2,7 @@
 #include "albaranes.h"
 
 #include "CostSpreading.h"
+#include "NoteDeletion.h"
 #include "NoteNumbering.h"
 
 #include "common/BoxClearsOnEntry.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Date.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlNumber.h"
-#include "platform/db/UnitOfWork.h"
 
 namespace velmora::sales {
 
@@ -203,28 +203,12 @@ void Tfalbaranes::btAborrarClick()
     };
     if (albaranes.fieldByName("facturado").asInteger() != 0)
         return invoiced();
-    // Another PC may have invoiced the note since it was read: ask the row itself, locked. A unit
-    // of work, so that a collision with another PC's write runs it again instead of failing.
-    db::Connection& c = session.connection;
-    const std::string row = " where idempresa=" + db::sqlNumber(albaranes.fieldByName("idempresa").asInteger()) +
-                            " and serie=" + c.quote(albaranes.fieldByName("serie").asString()) +
-                            " and id=" + db::sqlNumber(albaranes.fieldByName("id").asInteger());
-    // Only statements inside: a unit run again must not find the list already changed.
-    bool nowInvoiced = false;
-    db::runUnit(
-        c,
-        [&] {
-            const auto facturado = c.scalar("select coalesce(facturado,0) from albaranes" + row + " for update");
-            nowInvoiced = facturado && *facturado != "0";
-            if (facturado && !nowInvoiced)
-                c.execute("delete from albaranes" + row);
-        },
-        [&] {
-            const auto facturado = c.scalar("select coalesce(facturado,0) from albaranes" + row);
-            return !facturado || *facturado != "0";
-        });
+    // Another PC may have invoiced the note since it was read.
+    const NoteDeletion done = deleteNote(session.connection, {albaranes.fieldByName("idempresa").asInteger(),
+                                                              albaranes.fieldByName("serie").asString(),
+                                                              albaranes.fieldByName("id").asInteger()});
     albaranes.refreshRecord();  // a deleted note leaves the list; one invoiced meanwhile shows it
-    if (nowInvoiced)
+    if (done == NoteDeletion::Invoiced)
         return invoiced();
     albaranesdetalle.refresh();
     qalbaranesiva.refresh();

@@ -25,7 +25,7 @@ dpkg-deb -x "$deb" "$tmp/root"
 usr=$tmp/root/usr
 for f in bin/velmora share/velmora/reports/imp_factura.fr3 share/velmora/reports/imp_albaran.fr3 \
          share/velmora/schema/01-tables.sql share/velmora/schema/demo.sql share/velmora/dbserver \
-         share/icons/hicolor/scalable/apps/velmora.svg; do
+         share/icons/hicolor/scalable/apps/velmora.svg share/doc/velmora/declaracion-responsable.txt; do
   [ -s "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 desktop=$usr/share/applications/velmora.desktop

@@ -191,6 +191,40 @@ TEST_F(Printing, PrintsTheDocumentOfItsOwnCompanyOnly)
     EXPECT_THROW(layOutInvoice(c, {3, "A", 5}, PrintMode::Detailed), report::ReportError);
 }
 
+// A long company name still shows whole inside the letterhead box, and a long address block pushes
+// what follows down instead of running into it; on both documents.
+TEST_F(Printing, LongCompanyNameAndAddressFitTheirPlaces)
+{
+    const QString name = QStringLiteral("FRUTAS Y HORTALIZAS DEL CAMPO DE CARTAGENA, SOCIEDAD COOPERATIVA AGRARIA");
+    c.execute("update empresas set nombre=" + c.quote(name.toStdString()) +
+              ", cif='F30999999', direccion='CARRETERA DE LA UNIÓN A CARTAGENA, KILÓMETRO 12, NAVE 7', "
+              "codpost='30360', poblacion='LA UNIÓN', provincia='MURCIA', telefono1='968 00 00 00' where id=1");
+    for (const auto& doc : {layOutInvoice(c, {1, "A", 5}, PrintMode::Detailed),
+                            layOutDeliveryNote(c, {1, "A", 7}, PrintMode::Detailed)}) {
+        QStringList header;
+        double lastAddress = 0, notesLabel = 0;
+        for (const QString& line : report::test::pageListing(doc.pages.front()).split(u'\n')) {
+            const QStringList f = line.section(QStringLiteral(" | "), 0, 0).split(u' ');
+            const QString text = line.section(QStringLiteral(" | "), 1);
+            if (f.value(0) != QLatin1String("text"))
+                continue;
+            const double y = f.value(2).toDouble();
+            if (line.contains(QStringLiteral(" bold ")) && name.contains(text) && y < 100) {
+                EXPECT_GT(y, 41.57) << line.toStdString();  // the letterhead box, top and bottom
+                EXPECT_LT(y, 86.93) << line.toStdString();
+                header << text;
+            }
+            if (text.startsWith(QStringLiteral("Tel.: 968")))
+                lastAddress = y;
+            if (text == QStringLiteral("Observaciones:"))
+                notesLabel = y;
+        }
+        EXPECT_EQ(header.join(u' '), name);
+        EXPECT_GT(lastAddress, 0);
+        EXPECT_GT(notesLabel, lastAddress + 10);
+    }
+}
+
 // The whole first page of an invoice read from the database, as checked in (its texts, the
 // payment terms and the VAT breakdown included). VELMORA_UPDATE_GOLDEN=1 writes it afresh.
 TEST_F(Printing, InvoicePageAsCheckedIn)

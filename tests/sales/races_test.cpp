@@ -4,6 +4,7 @@
 
 #include "sales/AccountingExport.h"
 #include "sales/InvoiceNumbering.h"
+#include "sales/NoteDeletion.h"
 #include "sales/NoteInvoicing.h"
 
 #include "platform/db/DbError.h"
@@ -63,6 +64,39 @@ std::string invoiceNote(db::Connection& c, int pc, int i)
     }
 }
 
+// Notes A/100… with two lines each, of two customers; the invoice counter of series A at 50.
+void notesInSeriesA(db::Connection& c)
+{
+    c.execute("update series_numericas set num_factura=50 where ide=1 and id='A'");
+    std::string notes, lines;
+    for (int n = 100; n < 100 + notesToInvoice; ++n) {
+        const std::string N = std::to_string(n), customer = n % 2 ? "1" : "2";
+        notes += std::string(notes.empty() ? "" : ",") + "(1,'A'," + N + ",'2026-03-01'," + customer + ",0)";
+        lines += std::string(lines.empty() ? "" : ",") + "(1,'A'," + N + ",'A12','Zumo',1," + N + "," + N +
+                 "," + N + ",10,0)," + "(1,'A'," + N + ",'B5','Agua',2,1,2,2,21,0.42)";
+    }
+    c.execute("insert into albaranes (idempresa,serie,id,fecha,idcliente,facturado) values " + notes);
+    c.execute("insert into albaranes_detalles (idempresa,serie,idalbaran,idarticulo,descripcion,cantidad,precio,"
+              "base,total,tipoiva,iva) values " + lines);
+}
+
+// The first PC deletes the notes going up ("Borrar"), the second invoices them going down: each
+// note ends deleted or invoiced, and what one PC finds already done by the other is refused.
+std::string deleteOrInvoiceNote(db::Connection& c, int pc, int i)
+{
+    const long long note = 100 + (pc == 0 ? i : notesToInvoice - 1 - i);
+    if (pc == 0)
+        return sales::deleteNote(c, {1, "A", note}) == sales::NoteDeletion::Deleted ? std::to_string(note) : "";
+    try {
+        sales::invoiceNote(c, {1, "A", note});
+        return std::to_string(note);
+    } catch (const db::DbError& e) {
+        if (std::string(e.what()).find("ya no existe") == std::string::npos)
+            throw;
+        return "";
+    }
+}
+
 // The first PC exports its invoices, the second a choice without any (its journal is empty, so
 // nothing it deletes or writes there meets the first's rows) and answers both files as written.
 std::string exportInvoices(db::Connection& c, int pc, int)
@@ -105,19 +139,7 @@ const Race races[] = {
                    "400 30 429");
      }},
     {"Facturar", notesToInvoice,
-     [](db::Connection& c) {
-         c.execute("update series_numericas set num_factura=50 where ide=1 and id='A'");
-         std::string notes, lines;
-         for (int n = 100; n < 100 + notesToInvoice; ++n) {
-             const std::string N = std::to_string(n), customer = n % 2 ? "1" : "2";
-             notes += std::string(notes.empty() ? "" : ",") + "(1,'A'," + N + ",'2026-03-01'," + customer + ",0)";
-             lines += std::string(lines.empty() ? "" : ",") + "(1,'A'," + N + ",'A12','Zumo',1," + N + "," + N +
-                      "," + N + ",10,0)," + "(1,'A'," + N + ",'B5','Agua',2,1,2,2,21,0.42)";
-         }
-         c.execute("insert into albaranes (idempresa,serie,id,fecha,idcliente,facturado) values " + notes);
-         c.execute("insert into albaranes_detalles (idempresa,serie,idalbaran,idarticulo,descripcion,cantidad,precio,"
-                   "base,total,tipoiva,iva) values " + lines);
-     },
+     notesInSeriesA,
      invoiceNote,
      [](db::Connection& c, const std::vector<std::string> (&made)[2]) {
          std::vector<std::string> all;
@@ -148,6 +170,26 @@ const Race races[] = {
                              " a.idempresa=f.idempresa and a.serie=f.serie and a.idfactura=f.id"
                              " where f.serie='A' and f.total<>a.total"),
                    std::vector<std::string>{});
+     }},
+    {"BorrarAndFacturar", notesToInvoice, notesInSeriesA, deleteOrInvoiceNote,
+     [](db::Connection& c, const std::vector<std::string> (&made)[2]) {
+         std::set<std::string> deleted, invoiced;
+         for (const std::string& n : made[0])
+             if (!n.empty())
+                 deleted.insert(n);
+         for (const std::string& n : made[1])
+             if (!n.empty())
+                 invoiced.insert(n);
+         EXPECT_EQ(deleted.size() + invoiced.size(), std::size_t(notesToInvoice)) << "a note neither or both";
+         // What is left is exactly the invoiced notes, with their lines; nothing of a deleted one.
+         std::vector<std::string> left = column(c, "select id from albaranes where serie='A' and id>=100 and"
+                                                   " facturado=1 and idfactura is not null order by id");
+         EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), invoiced);
+         EXPECT_EQ(c.scalar("select count(*) from albaranes where serie='A' and id>=100"),
+                   std::to_string(invoiced.size()));
+         EXPECT_EQ(c.scalar("select count(*) from albaranes_detalles where serie='A' and idalbaran>=100"),
+                   std::to_string(2 * invoiced.size()));
+         EXPECT_EQ(c.scalar("select count(*) from facturas where serie='A'"), std::to_string(invoiced.size()));
      }},
     {"AccountingExports", 10,
      [](db::Connection& c) {

@@ -36,7 +36,8 @@ TEST(Tables, AllExistAsInnoDbInUtf8mb4)
         "ea_materiales", "ea_pesadas", "empresas", "entradas", "entradas_detalle", "facturas",
         "facturas_detalles", "facturas_iva", "familias", "formas_pago", "grupos", "lotes", "pedidos",
         "pedidosdetalle", "proveedores", "proveedores_articulos", "registros_cadenas", "registros_facturacion",
-        "registros_facturacion_desglose", "series_numericas", "tipos_iva"}));
+        "registros_facturacion_desglose", "registros_subsanacion", "series_numericas", "tipos_iva", "verifactu_envios",
+        "verifactu_envios_registros", "verifactu_turnos"}));
 }
 
 struct Refused {
