@@ -1,6 +1,6 @@
 // A 200,000 × 40 list opened and its first 50 rows read, as a screen shows it. The baseline reads
-// the same statement's first 50 rows as they arrive and nothing more. The list does not stream yet:
-// this scenario measures how far opening is from what showing the first page needs.
+// the same statement's first 50 rows as they arrive and nothing more. Opening waits for the first
+// page of the list, not for the whole of it.
 #include "BenchData.h"
 #include "RawMysql.h"
 #include "Readers.h"

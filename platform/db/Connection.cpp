@@ -1,12 +1,14 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "RowStream.h"
 
 #include <errmsg.h>
 #include <mysql.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <string_view>
 #include <utility>
 
@@ -48,13 +50,20 @@ void setOption(st_mysql* mysql, mysql_option option, const void* value, const ch
 
 }  // namespace
 
-Connection::Connection(const ConnectionSettings& settings) : settings_(settings)
+// A few lists streaming at once (a screen's list and its lookups); more read on the connection itself.
+constexpr std::size_t maxStreamSessions = 3;
+
+Connection::Connection(const ConnectionSettings& settings) : Connection(settings, false) {}
+
+Connection::Connection(const ConnectionSettings& settings, bool streamSession)
+    : settings_(settings), streamSession_(streamSession)
 {
     open();
 }
 
 Connection::~Connection()
 {
+    streamSessions_.clear();  // a stream still being read keeps its own session until it ends
     if (mysql_)
         mysql_close(mysql_);
     for (st_mysql* old : retired_)
@@ -148,6 +157,12 @@ void Connection::open()
             mysql_close(std::exchange(mysql_, nullptr));
         throw;
     }
+    if (streamSession_) {
+        // A list read only as far as the user scrolled waits in the server between reads; the
+        // server's default would cut it after a minute.
+        constexpr std::string_view patient = "set session net_write_timeout=28800";
+        mysql_real_query(mysql_, patient.data(), patient.size());
+    }
     // The server's own messages reach the user, so they should be in the user's language. A server
     // that cannot say them in Spanish still works and says them in its own.
     constexpr std::string_view spanish = "set session lc_messages='es_ES'";
@@ -190,7 +205,7 @@ void Connection::recover(std::string_view sql, bool repeatable)
         throw DbError(code, notDoneMessage(), std::string(sql), DbErrorKind::NotDone);
 }
 
-MYSQL_RES* Connection::run(std::string_view sql)
+MYSQL_RES* Connection::run(std::string_view sql, bool unbuffered)
 {
     const bool repeatable = harmlessToRepeat(sql);
     for (;;) {
@@ -198,7 +213,7 @@ MYSQL_RES* Connection::run(std::string_view sql)
             recover(sql, repeatable);
             continue;
         }
-        MYSQL_RES* res = mysql_store_result(mysql_);
+        MYSQL_RES* res = unbuffered ? mysql_use_result(mysql_) : mysql_store_result(mysql_);
         if (!res && mysql_field_count(mysql_) != 0) {
             recover(sql, repeatable);
             continue;
@@ -235,6 +250,53 @@ Result Connection::select(std::string_view sql)
     discardMoreResults(sql);
     return result;
 }
+std::unique_ptr<RowStream> Connection::streamHere(std::string_view sql)
+{
+    MYSQL_RES* res = run(sql, true);
+    if (!res)
+        throw DbError(0, "La consulta no devuelve filas", std::string(sql));
+    return std::make_unique<RowStream>(*this, nullptr, res, std::string(sql));
+}
+
+std::unique_ptr<RowStream> Connection::stream(std::string_view sql)
+{
+    // A session cut half-way is closed; its writes must fail quietly, not end the program (a TLS
+    // library writes to the socket without asking the system to spare the signal).
+    static const bool quietPipes = (std::signal(SIGPIPE, SIG_IGN), true);
+    (void)quietPipes;
+    std::erase_if(streamSessions_, [](const std::shared_ptr<StreamSession>& s) { return !s->connection; });
+    std::shared_ptr<StreamSession> session;
+    for (const auto& s : streamSessions_)
+        if (!s->busy) {
+            session = s;
+            break;
+        }
+    if (!session) {
+        if (streamSessions_.size() >= maxStreamSessions)
+            return nullptr;
+        try {
+            session = std::make_shared<StreamSession>();
+            session->connection.reset(new Connection(settings_, true));
+        } catch (const DbError&) {
+            return nullptr;  // too many sessions for the server, say: read on this connection
+        }
+        streamSessions_.push_back(session);
+    }
+    Connection& c = *session->connection;
+    MYSQL_RES* res = nullptr;
+    try {
+        res = c.run(sql, true);
+    } catch (const DbError& e) {
+        if (e.kind() != DbErrorKind::General)
+            session->connection.reset();
+        throw;
+    }
+    if (!res)
+        throw DbError(0, "La consulta no devuelve filas", std::string(sql));
+    session->busy = true;
+    return std::make_unique<RowStream>(c, session, res, std::string(sql));
+}
+
 std::optional<std::string> Connection::scalar(std::string_view sql)
 {
     Result result = select(sql);

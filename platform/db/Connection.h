@@ -4,6 +4,7 @@
 #include "Result.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ struct st_mysql;
 struct st_mysql_res;
 
 namespace velmora::db {
+
+class RowStream;
+struct StreamSession;
 
 // The one session with the server. Every failing call throws DbError.
 // A connection lost (server restarted, or silent past a bound of ConnectionSettings) is opened once
@@ -35,6 +39,16 @@ public:
     std::uint64_t execute(std::string_view sql);
     // Runs a statement that returns rows, all of them fetched.
     Result select(std::string_view sql);
+    // Runs a statement that returns rows on a session of its own (opened the first time, from the
+    // same settings, with the same session settings), handing the rows over as the server sends
+    // them: the first can be shown before the rest have arrived, and this connection goes on with
+    // other statements meanwhile. That session sees what is committed, so a statement that must see
+    // this connection's open transaction (or its temporary tables, or its user variables) is read
+    // with streamHere or select. Nothing when every such
+    // session is busy with another list (or none can be opened).
+    std::unique_ptr<RowStream> stream(std::string_view sql);
+    // The same on this connection: every row must be read before it runs anything else.
+    std::unique_ptr<RowStream> streamHere(std::string_view sql);
     // The first column of the first row, or nothing when there is no row or it is NULL.
     std::optional<std::string> scalar(std::string_view sql);
     std::uint64_t lastInsertId() const;
@@ -62,13 +76,15 @@ public:
 
 private:
     friend class Transaction;
+    friend class RowStream;
+    Connection(const ConnectionSettings& settings, bool streamSession);
     void open();
     st_mysql* connectTo(const std::string& host) const;
     [[noreturn]] void fail(std::string_view sql) const;
     // After a failed call: opens the connection again if it was lost and answers when `sql` may simply
     // run again; throws otherwise.
     void recover(std::string_view sql, bool repeatable);
-    st_mysql_res* run(std::string_view sql);
+    st_mysql_res* run(std::string_view sql, bool unbuffered = false);
     void discardMoreResults(std::string_view sql);
 
     ConnectionSettings settings_;
@@ -82,6 +98,8 @@ private:
     };
     const TableKeys& tableKeys(const std::string& table);
     std::unordered_map<std::string, TableKeys> tableKeys_;
+    bool streamSession_ = false;
+    std::vector<std::shared_ptr<StreamSession>> streamSessions_;
     int transactionDepth_ = 0;
     bool transactionFailed_ = false;  // an inner guard was left without commit
 };

@@ -74,13 +74,21 @@ void Query::open()
     if (beforeOpen)
         beforeOpen(*this);
     const std::string statement = effectiveSql();
-    Result result = connection_.select(statement);
-    if (result.columns().empty())
-        throw DbError(0, "La consulta " + name_ + " no devuelve filas", statement);
-    store_ = RowStore(std::move(result));
+    store_ = readRows(statement);
+    serverSorted_ = false;
     bindFields();
     try {
         compileFilter();
+        if (!sortField_.empty() && store_.fetch(firstPage) == firstPage && !store_.complete()) {
+            // A long list kept sorted: the server sorts it (the field's place is known only now).
+            const std::string sorted = sortedStatement(statement);
+            if (!sorted.empty()) {
+                store_ = readRows(sorted);
+                bindFields();
+                compileFilter();
+                serverSorted_ = true;
+            }
+        }
     } catch (...) {
         store_ = RowStore();
         throw;
@@ -103,6 +111,7 @@ void Query::close()
     if (!active())
         return;
     store_ = RowStore();
+    serverSorted_ = false;
     view_.clear();
     cursor_ = -1;
     readRow_ = noRow;
@@ -174,13 +183,17 @@ void Query::reread(bool stayOnRecord)
     }
     const int oldPosition = cursor_;
     const std::string statement = effectiveSql();
-    Result result = connection_.select(statement);
-    if (result.columns().empty())
-        throw DbError(0, "La consulta " + name_ + " no devuelve filas", statement);
+    // A sorted list is read again in its order, so that what shows first is there at once.
+    const std::string sorted = sortedStatement(statement);
+    const Field* sortedBy = sorted.empty() ? nullptr : findField(sortField_);
+    const int sortColumn = sortedBy ? sortedBy->column_ : -1;
+    RowStore rows = readRows(sorted.empty() ? statement : sorted);
 
     // The old rows are gone from here on; a filter the new columns cannot serve closes the query.
-    store_ = RowStore(std::move(result));
+    store_ = std::move(rows);
     bindFields();
+    sortedBy = sorted.empty() ? nullptr : findField(sortField_);
+    serverSorted_ = sortedBy && sortedBy->column_ == sortColumn;  // otherwise sorted in memory
     try {
         compileFilter();
     } catch (...) {
@@ -191,18 +204,21 @@ void Query::reread(bool stayOnRecord)
         link_->followed();
     rebuildView(false);
 
-    int position = stayOnRecord ? std::clamp(oldPosition, 0, std::max(0, recordCount() - 1)) : 0;
+    int position = -1;
     const bool searchable = std::all_of(idFields.begin(), idFields.end(), [](const Field* f) { return f->column_ >= 0; });
     if (!id.empty() && searchable) {
-        for (int p = 0; p < recordCount(); ++p) {
+        // Rows are read only as far as the record is.
+        for (int p = 0; position < 0 && reach(p); ++p) {
             Peek at(*this, p);
-            if (identity(idFields) == id) {
+            if (identity(idFields) == id)
                 position = p;
-                break;
-            }
         }
     }
-    cursor_ = isEmpty() ? -1 : position;
+    if (position < 0 && stayOnRecord) {
+        reach(oldPosition);
+        position = std::clamp(oldPosition, 0, std::max(0, fetchedCount() - 1));
+    }
+    cursor_ = isEmpty() ? -1 : std::max(position, 0);
     readRow_ = currentRow();
     eof_ = bof_ = isEmpty();
     notify(DataEvent::RowsChanged);

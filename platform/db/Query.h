@@ -32,6 +32,8 @@ enum class DataSetState { Inactive, Browse, Insert, Edit };
 //   FieldChanged   one field of the record being edited was assigned (the field is passed);
 //   UpdateRecord   the record is about to be posted or left: controls holding typed text write it
 //                  now (an exception from an observer stops the post).
+//   RowsAppended   more rows of a list still being read arrived after the last visible one (a grid
+//                  adds them); the current record and the rows before are as they were.
 // In order, per operation:
 //   open            StateChanged RowsChanged RecordChanged
 //   close           StateChanged RowsChanged
@@ -45,10 +47,17 @@ enum class DataSetState { Inactive, Browse, Insert, Edit };
 // An operation that must leave the record being edited (moving, refresh, sort, filter, append, locate)
 // posts it first if modified (discards it otherwise), with those events; if the post is refused
 // nothing else happens.
-enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged, UpdateRecord };
+enum class DataEvent { StateChanged, RecordChanged, FieldChanged, RowsChanged, UpdateRecord, RowsAppended };
 
 // A dataset over one statement on the shared connection: fetched rows, a current record, record
 // states, and posting of the current record to the one table its columns come from.
+//
+// Opening returns once the first page of rows is there; the rest are read as they are needed
+// (moving past them, a grid scrolling to them, fetchMore) on a session of the connection's own, so
+// the connection runs other statements meanwhile. What needs every row reads the rest first and
+// waits: recordCount, last, in-memory sort, locate past the rows read, append, export. A list opened
+// inside a transaction reads every row at once on the connection itself, as it must see what the
+// transaction changed. A list read in part behaves in every other way as one read whole.
 class Query {
 public:
     using Hook = std::function<void(Query&)>;
@@ -108,7 +117,20 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty() const { return view_.empty(); }
-    int recordCount() const { return static_cast<int>(view_.size()); }
+    // Every visible row: reads the rest of the list first.
+    int recordCount() const;
+    // The visible rows read so far, without reading more (what a grid shows).
+    int fetchedCount() const { return static_cast<int>(view_.size()); }
+    // Every row of the statement has been read.
+    bool allFetched() const { return store_.complete(); }
+    // Reads up to `rows` more rows of the statement; tells RowsAppended when visible ones arrived and
+    // answers how many did. Nothing while the list is already being read (a nested event loop).
+    int fetchMore(int rows);
+    // Reads the rest, telling a long wait to waitIndicator.
+    void fetchAll();
+    static constexpr int firstPage = 200;
+    // Told true before a wait for the rest of a list and false after it (the window shows it).
+    static inline std::function<void(bool waiting)> waitIndicator;
     int recNo() const;  // 1-based; 0 when empty
     void setRecNo(int recNo);
     Bookmark bookmark() const;
@@ -162,8 +184,12 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
 
-    // In-memory sort of the fetched rows; no statement is sent. Kept across re-opening. Text sorts as
-    // the server does (no regard to case or accents), NULL first ascending.
+    // Sorts the rows; kept across re-opening. Text sorts as the server does (no regard to case or
+    // accents), NULL first ascending; rows that tie keep the statement's order. A list read whole is
+    // sorted in memory, no statement sent, staying on the record. A list still being read is read
+    // again in that order by the server (the statement's ORDER BY gets the field first) and is on its
+    // first record; when the server cannot (a calculated field, a LIMIT or UNION) the rest is read
+    // and sorted in memory.
     void sortBy(std::string_view field, bool ascending);
     void clearSort();
     const std::string& sortField() const { return sortField_; }
@@ -217,6 +243,15 @@ private:
     std::vector<Cell> identity(const std::vector<Field*>& fields) const;
     std::vector<Field*> identityFields() const;
     void rebuildView(bool keepRecord);
+    // reading rows as they are needed (QueryFetching.cpp)
+    RowStore readRows(const std::string& statement);
+    std::string sortedStatement(const std::string& statement) const;
+    void startRows(bool sortByServer);
+    std::size_t pull(std::size_t rows);  // appends what arrives to the view, telling no one
+    bool reach(int position);            // reads until the position is visible or the list is whole
+    bool reachTelling(int position);     // the same, telling RowsAppended
+    void topUp() { reach(firstPage - 1); }
+    void readAllQuietly();
     std::vector<RowStore::RowId> sortedRows(std::vector<RowStore::RowId> rows);
 
     // moving and states
@@ -268,6 +303,8 @@ private:
     std::unique_ptr<RecordFilter> filterExpr_;
     std::string sortField_;
     bool sortAscending_ = true;
+    bool serverSorted_ = false;  // the rows arrive in the sort's order
+    bool fetching_ = false;
 
     Signal<DataEvent, Field*> changed_;
     Signal<> leaving_;     // the current record is about to be left; details post their edits

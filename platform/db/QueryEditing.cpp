@@ -73,6 +73,7 @@ void Query::append()
     if (readOnly_)
         throw internalError(name_, "Esta lista sólo se puede consultar, no modificar");
     leaveRecord();
+    readAllQuietly();  // a new record goes after the last one, as in a list read whole
     const std::size_t columns = store_.columns().size();
     buffer_.assign(columns, std::nullopt);
     original_ = buffer_;
@@ -80,7 +81,7 @@ void Query::append()
     previousPosition_ = cursor_;
     const RowStore::RowId row = store_.add(buffer_);
     view_.push_back(row);
-    cursor_ = recordCount() - 1;
+    cursor_ = fetchedCount() - 1;
     readRow_ = row;
     state_ = DataSetState::Insert;
     if (link_) {
@@ -326,7 +327,8 @@ void Query::reloadRecord()
     if (!r.next()) {  // gone, or no longer one of the statement's rows
         view_.erase(view_.begin() + cursor_);
         store_.drop(row);
-        cursor_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
+        reach(cursor_);  // the next row, when not read yet
+        cursor_ = view_.empty() ? -1 : std::min(cursor_, fetchedCount() - 1);
         readRow_ = currentRow();
         eof_ = bof_ = view_.empty();
         notify(DataEvent::RowsChanged);
@@ -360,7 +362,7 @@ void Query::cancel()
         const RowStore::RowId row = currentRow();
         view_.erase(view_.begin() + cursor_);
         store_.drop(row);
-        cursor_ = view_.empty() ? -1 : std::clamp(previousPosition_, 0, recordCount() - 1);
+        cursor_ = view_.empty() ? -1 : std::clamp(previousPosition_, 0, fetchedCount() - 1);
         readRow_ = currentRow();
         buffer_.clear();
         modified_ = false;
@@ -410,7 +412,8 @@ void Query::remove()
     const RowStore::RowId row = currentRow();
     view_.erase(view_.begin() + cursor_);
     store_.drop(row);
-    cursor_ = view_.empty() ? -1 : std::min(cursor_, recordCount() - 1);
+    reach(cursor_);  // the next row, when not read yet
+    cursor_ = view_.empty() ? -1 : std::min(cursor_, fetchedCount() - 1);
     readRow_ = currentRow();
     eof_ = bof_ = view_.empty();
     notify(DataEvent::RowsChanged);

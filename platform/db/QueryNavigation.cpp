@@ -31,12 +31,12 @@ void Query::moveTo(int position)
 {
     if (!active())
         throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
-    if (!editing() && (isEmpty() || std::clamp(position, 0, recordCount() - 1) == cursor_))
+    if (!editing() && (isEmpty() || std::clamp(position, 0, fetchedCount() - 1) == cursor_))
         return;
     leaveRecord();
     if (isEmpty())
         return;
-    position = std::clamp(position, 0, recordCount() - 1);
+    position = std::clamp(position, 0, fetchedCount() - 1);
     if (position == cursor_)
         return;
     cursor_ = position;
@@ -55,6 +55,8 @@ void Query::first()
 
 void Query::last()
 {
+    if (active())
+        fetchAll();
     moveTo(INT_MAX);
     eof_ = true;
     bof_ = isEmpty();
@@ -64,7 +66,7 @@ void Query::next()
 {
     if (!active())
         throw internalError(name_, "La lista no está abierta; cierre la pantalla y vuelva a abrirla");
-    if (cursor_ + 1 < recordCount()) {
+    if (reachTelling(cursor_ + 1)) {
         moveTo(cursor_ + 1);
         bof_ = false;
         eof_ = false;
@@ -88,6 +90,15 @@ void Query::prior()
     }
 }
 
+bool Query::reachTelling(int position)
+{
+    const int before = fetchedCount();
+    const bool there = reach(position);
+    if (fetchedCount() != before)
+        notify(DataEvent::RowsAppended);
+    return there;
+}
+
 int Query::recNo() const
 {
     return cursor_ + 1;
@@ -95,6 +106,8 @@ int Query::recNo() const
 
 void Query::setRecNo(int recNo)
 {
+    if (active())
+        reachTelling(recNo - 1);
     moveTo(recNo - 1);
     bof_ = eof_ = isEmpty();
 }
@@ -131,7 +144,9 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
         fs.push_back(&fieldByName(n));
     checkBrowseMode();
     int found = -1;
-    for (int p = 0; p < recordCount() && found < 0; ++p) {
+    const int before = fetchedCount();
+    // Rows not read yet are read only as far as the record is.
+    for (int p = 0; found < 0 && reach(p); ++p) {
         Peek at(*this, p);
         bool all = true;
         for (std::size_t i = 0; i < fs.size() && all; ++i)
@@ -139,6 +154,8 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
         if (all)
             found = p;
     }
+    if (fetchedCount() != before)
+        notify(DataEvent::RowsAppended);
     if (found < 0)
         return false;
     moveTo(found);
@@ -148,7 +165,7 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
 
 Query::Peek::Peek(Query& q, int position) : query_(q), saved_(q.readRow_)
 {
-    const bool inside = position >= 0 && position < q.recordCount();
+    const bool inside = position >= 0 && position < q.fetchedCount();
     query_.readRow_ = inside ? q.view_[static_cast<std::size_t>(position)] : noRow;
 }
 

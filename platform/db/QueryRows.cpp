@@ -3,6 +3,7 @@
 
 #include "DbError.h"
 #include "InputParser.h"
+#include "MasterLink.h"
 #include "RecordFilter.h"
 #include "RowOrder.h"
 #include "TextFold.h"
@@ -30,6 +31,8 @@ void Query::compileFilter()
 void Query::rebuildView(bool keepRecord)
 {
     const RowStore::RowId current = keepRecord ? currentRow() : noRow;
+    if (!sortField_.empty() && !serverSorted_)
+        readAllQuietly();  // sorted in memory: every row first
     std::vector<RowStore::RowId> rows;
     rows.reserve(store_.size());
     const RowStore::RowId saved = readRow_;
@@ -48,7 +51,10 @@ void Query::rebuildView(bool keepRecord)
         rows.push_back(r);
     }
     readRow_ = saved;
-    view_ = sortedRows(std::move(rows));
+    // Rows the server sorted are in order; once all are here they are sorted as a list read whole
+    // is, which changes nothing but rows edited since.
+    view_ = store_.complete() ? sortedRows(std::move(rows)) : std::move(rows);
+    topUp();
 
     cursor_ = view_.empty() ? -1 : 0;
     if (current != noRow) {
@@ -139,8 +145,35 @@ void Query::sortBy(std::string_view field, bool ascending)
     }
     fieldByName(field);
     leaveRecord();
-    sortField_ = field;
-    sortAscending_ = ascending;
+    const std::string previousField = std::exchange(sortField_, std::string(field));
+    const bool previousAscending = std::exchange(sortAscending_, ascending);
+    if (!store_.complete()) {
+        const std::string sorted = sortedStatement(effectiveSql());
+        if (!sorted.empty()) {
+            RowStore rows;
+            try {
+                rows = readRows(sorted);
+            } catch (...) {
+                sortField_ = previousField;
+                sortAscending_ = previousAscending;
+                throw;
+            }
+            store_ = std::move(rows);
+            bindFields();
+            compileFilter();
+            serverSorted_ = true;
+            if (link_)
+                link_->followed();
+            rebuildView(false);
+            notify(DataEvent::RowsChanged);
+            notify(DataEvent::RecordChanged);
+            if (afterScroll)
+                afterScroll(*this);
+            return;
+        }
+        readAllQuietly();
+    }
+    serverSorted_ = false;
     rebuildView(true);
     notify(DataEvent::RowsChanged);
     notify(DataEvent::RecordChanged);
@@ -154,6 +187,12 @@ void Query::clearSort()
     sortAscending_ = true;
     if (!active())
         return;
+    if (serverSorted_) {
+        // The rows are in the server's sorted order: read again in the statement's own.
+        serverSorted_ = false;
+        reread(true);
+        return;
+    }
     rebuildView(true);
     notify(DataEvent::RowsChanged);
     notify(DataEvent::RecordChanged);

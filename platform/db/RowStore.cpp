@@ -1,33 +1,88 @@
 #include "RowStore.h"
 
+#include "RowStream.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace velmora::db {
 
-RowStore::RowStore(Result result) : result_(std::move(result))
+namespace {
+constexpr std::size_t blockWords = 256 * 1024;  // 1 MiB
+}
+
+RowStore::RowStore() = default;
+RowStore::RowStore(RowStore&&) noexcept = default;
+RowStore& RowStore::operator=(RowStore&&) noexcept = default;
+RowStore::~RowStore() = default;
+
+RowStore::RowStore(std::unique_ptr<RowStream> stream) : columns_(stream->columns()), stream_(std::move(stream)) {}
+
+std::size_t RowStore::fetch(std::size_t count)
 {
-    rows_.reserve(result_.rowCount());
-    for (;;) {
-        const Result::RowHandle handle = result_.tell();
-        if (!result_.skip())
+    std::size_t arrived = 0;
+    while (stream_ && arrived < count) {
+        bool more = false;
+        try {
+            more = stream_->next();
+        } catch (...) {
+            stream_.reset();
+            throw;
+        }
+        if (!more) {
+            stream_.reset();
             break;
-        rows_.push_back(Row{handle, nullptr, false});
+        }
+        pack();
+        ++arrived;
     }
-    current_ = nullptr;
+    return arrived;
+}
+
+void RowStore::pack()
+{
+    const std::size_t n = columns_.size();
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < n; ++c)
+        bytes += stream_->text(static_cast<int>(c)).size();
+    const std::size_t words = n + (bytes + 3) / 4;
+    if (!blocks_.size() || blockUsed_ + words > blockSize_) {
+        blockSize_ = std::max(blockWords, words);
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    std::uint32_t* row = blocks_.back().get() + blockUsed_;
+    blockUsed_ += words;
+    char* data = reinterpret_cast<char*>(row + n);
+    std::uint32_t end = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        const int column = static_cast<int>(c);
+        if (stream_->isNull(column)) {
+            row[c] = end | nullMark;
+            continue;
+        }
+        const std::string_view v = stream_->text(column);
+        std::memcpy(data + end, v.data(), v.size());
+        end += static_cast<std::uint32_t>(v.size());
+        row[c] = end;
+    }
+    rows_.push_back(row);
+    flags_.push_back(0);
 }
 
 CellView RowStore::cell(RowId row, int column) const
 {
-    const Row& r = rows_[row];
-    if (r.own) {
-        const Cell& c = (*r.own)[column];
+    if (flags_[row] & own) {
+        const Cell& c = records_.find(row)->second[static_cast<std::size_t>(column)];
         return c ? CellView{false, *c} : CellView{};
     }
-    if (current_ != r.server) {
-        const_cast<Result&>(result_).readAt(r.server);
-        current_ = r.server;
-    }
-    if (result_.isNull(column))
+    const std::uint32_t* r = rows_[row];
+    const std::uint32_t end = r[column];
+    if (end & nullMark)
         return {};
-    return {false, result_.text(column)};
+    const std::uint32_t start = column == 0 ? 0 : r[column - 1] & ~nullMark;
+    const char* data = reinterpret_cast<const char*>(r + columns_.size());
+    return {false, std::string_view(data + start, end - start)};
 }
 
 Record RowStore::record(RowId row) const
@@ -44,19 +99,23 @@ Record RowStore::record(RowId row) const
 
 void RowStore::replace(RowId row, Record record)
 {
-    rows_[row].own = std::make_unique<Record>(std::move(record));
+    records_[row] = std::move(record);
+    flags_[row] |= own;
 }
 
 RowStore::RowId RowStore::add(Record record)
 {
-    rows_.push_back(Row{nullptr, std::make_unique<Record>(std::move(record)), false});
-    return static_cast<RowId>(rows_.size() - 1);
+    const auto id = static_cast<RowId>(rows_.size());
+    rows_.push_back(nullptr);
+    flags_.push_back(own);
+    records_.emplace(id, std::move(record));
+    return id;
 }
 
 void RowStore::drop(RowId row)
 {
-    rows_[row].own.reset();
-    rows_[row].dropped = true;
+    records_.erase(row);
+    flags_[row] = dropped;
 }
 
 }  // namespace velmora::db

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::db {
+
+class RowStream;
 
 // One value as text in the server's own notation (YYYY-MM-DD, a point in numbers); nullopt is NULL.
 using Cell = std::optional<std::string>;
@@ -20,20 +23,30 @@ struct CellView {
     std::string_view text;
 };
 
-// The rows of an open query. Rows fetched from the server stay in the client library's buffer and
-// are read in place; a row changed or added on the client is kept as a record of its own. That keeps
-// a large list close to the memory the bare result needs.
+// The rows of an open query, read from the server as far as they are asked for. Each row fetched is
+// packed once into large blocks (its values' ends, then its bytes), less than the client library's
+// own buffer takes for the same rows; a row changed or added on the client is kept as a record of
+// its own.
 class RowStore {
 public:
     using RowId = std::uint32_t;
 
-    RowStore() = default;
-    explicit RowStore(Result result);
+    RowStore();
+    // Reads nothing yet: rows arrive with fetch().
+    explicit RowStore(std::unique_ptr<RowStream> stream);
+    RowStore(RowStore&&) noexcept;
+    RowStore& operator=(RowStore&&) noexcept;
+    ~RowStore();
 
     // Every row ever held, dropped ones included: row ids run from 0 to size() - 1.
     std::size_t size() const { return rows_.size(); }
-    bool alive(RowId row) const { return !rows_[row].dropped; }
-    const std::vector<ColumnInfo>& columns() const { return result_.columns(); }
+    bool alive(RowId row) const { return !(flags_[row] & dropped); }
+    const std::vector<ColumnInfo>& columns() const { return columns_; }
+
+    // Every row of the statement is here.
+    bool complete() const { return !stream_; }
+    // Reads up to `count` more rows of the statement; answers how many arrived.
+    std::size_t fetch(std::size_t count);
 
     CellView cell(RowId row, int column) const;
     Record record(RowId row) const;
@@ -43,15 +56,20 @@ public:
     void drop(RowId row);
 
 private:
-    struct Row {
-        Result::RowHandle server = nullptr;
-        std::unique_ptr<Record> own;
-        bool dropped = false;
-    };
+    static constexpr std::uint8_t own = 1, dropped = 2;
+    static constexpr std::uint32_t nullMark = 0x80000000u;
+    void pack();
 
-    Result result_{nullptr};
-    std::vector<Row> rows_;
-    mutable Result::RowHandle current_ = nullptr;
+    std::vector<ColumnInfo> columns_;
+    std::unique_ptr<RowStream> stream_;
+    // Per fetched row: the end of each value within the row's bytes (nullMark set for NULL), then
+    // the bytes. Added rows have none.
+    std::vector<const std::uint32_t*> rows_;
+    std::vector<std::uint8_t> flags_;
+    std::unordered_map<RowId, Record> records_;  // rows changed or added here
+    std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+    std::size_t blockUsed_ = 0;  // in 4-byte words
+    std::size_t blockSize_ = 0;
 };
 
 }  // namespace velmora::db

@@ -155,4 +155,60 @@ std::string addCondition(std::string_view statement, std::string_view condition)
     return out;
 }
 
+bool locksRows(std::string_view statement)
+{
+    const Scan sc = scan(statement);
+    bool from = false;
+    for (const Keyword& k : sc.keywords) {
+        from = from || k.word == "from";
+        if (from && (k.word == "for" || k.word == "lock"))
+            return true;
+    }
+    return false;
+}
+
+std::string withLeadingOrder(std::string_view statement, std::string_view term)
+{
+    const Scan sc = scan(statement);
+    std::optional<std::size_t> from, order;
+    std::size_t tail = sc.codeEnd;
+    for (const Keyword& k : sc.keywords) {
+        if (k.word == "union" || (from && k.word == "limit"))
+            return {};
+        if (k.word == "from" && !from)
+            from = k.at;
+        else if (from && k.word == "order" && !order)
+            order = k.at;
+        else if (from && (k.word == "for" || k.word == "lock" || k.word == "into" || k.word == "procedure") &&
+                 tail == sc.codeEnd)
+            tail = k.at;
+    }
+    if (!from)
+        return {};
+    std::string out;
+    if (order) {
+        // "order" [blanks] "by": the terms start after it.
+        std::size_t by = *order + 5;
+        while (by < statement.size() && std::isspace(static_cast<unsigned char>(statement[by])))
+            ++by;
+        if (by + 2 > statement.size() || std::tolower(static_cast<unsigned char>(statement[by])) != 'b' ||
+            std::tolower(static_cast<unsigned char>(statement[by + 1])) != 'y')
+            return {};
+        out.append(statement.substr(0, *order));
+        out += "order by ";
+        out.append(term);
+        out += ',';
+        out.append(statement.substr(by + 2));
+        return out;
+    }
+    out.append(statement.substr(0, tail));
+    if (tail == 0 || !std::isspace(static_cast<unsigned char>(statement[tail - 1])))
+        out += ' ';
+    out += "order by ";
+    out.append(term);
+    out += ' ';
+    out.append(statement.substr(tail));
+    return out;
+}
+
 }  // namespace velmora::db

@@ -11,4 +11,12 @@ namespace velmora::db {
 // over. A UNION is wrapped as a derived table so the condition applies to all of it.
 std::string addCondition(std::string_view statement, std::string_view condition);
 
+// The statement locks the rows it reads (FOR UPDATE, LOCK IN SHARE MODE): held until it ends.
+bool locksRows(std::string_view statement);
+
+// The statement ordered first by `term` ("3 desc"), then by its own ORDER BY, which then only
+// decides among rows that tie. Empty when that would change which rows it returns (a LIMIT) or
+// cannot be said at its end (a UNION).
+std::string withLeadingOrder(std::string_view statement, std::string_view term);
+
 }  // namespace velmora::db

@@ -14,7 +14,16 @@
 
 namespace velmora::ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Reading the rest of a long list (its last row, an export) takes a moment: the pointer says so.
+    db::Query::waitIndicator = [](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -47,6 +47,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new QueryTableModel
         if (onTitleClick)
             callHandler([&] { onTitleClick(section); });
     });
+    model_->onFetchError = [this](std::exception_ptr error) { reportErrorLater(this, error); };
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < static_cast<int>(columns().size()); ++c)
             setColumnHidden(c, !columns()[c].visible);
@@ -213,6 +214,8 @@ void DBGrid::queryChanged(db::DataEvent event)
         if (q && q->editing())
             pristineInsert_ = false;
         return;
+    case db::DataEvent::RowsAppended:
+        return;
     case db::DataEvent::StateChanged:
         if (!q || !q->editing()) {
             pristineInsert_ = false;
@@ -301,7 +304,7 @@ void DBGrid::moveQueryTo(int row)
     }
     if (q->isEmpty())
         return;
-    q->setRecNo(std::clamp(row, 0, q->recordCount() - 1) + 1);
+    q->setRecNo(std::clamp(row, 0, q->fetchedCount() - 1) + 1);
 }
 
 bool DBGrid::moveToCell(int row, int column)
@@ -545,7 +548,12 @@ void DBGrid::handleKey(QKeyEvent* event)
     case Qt::Key_Down:
         if (extend)
             break;
-        if (open && (row < 0 || row == rows - 1))
+        if (open && row == rows - 1 && !q->allFetched()) {
+            // The end of the rows read so far is not the end of the list.
+            callHandler([&] { q->fetchMore(db::Query::firstPage); });
+            if (model_->rowCount() > rows)
+                moveToCell(row + 1, column_);
+        } else if (open && (row < 0 || row == rows - 1))
             callHandler([&] {
                 const bool toFirst = downToFirstColumn_ && !visible.empty();
                 if (toFirst && column_ != visible.front()) {
@@ -577,8 +585,10 @@ void DBGrid::handleKey(QKeyEvent* event)
     case Qt::Key_End:
         if (!open || row < 0 || visible.empty())
             return;
+        if (ctrl && event->key() == Qt::Key_End && !q->allFetched())
+            callHandler([&] { q->fetchAll(); });  // the last row of the list, not of the rows read
         if (ctrl)
-            moveToCell(event->key() == Qt::Key_Home ? 0 : rows - 1, column_);
+            moveToCell(event->key() == Qt::Key_Home ? 0 : model_->rowCount() - 1, column_);
         else
             moveToCell(row, event->key() == Qt::Key_Home ? visible.front() : visible.back());
         return;

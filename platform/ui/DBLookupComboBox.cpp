@@ -122,7 +122,7 @@ void DBLookupComboBox::choose(int row)
     if (syncing_)
         return;
     db::Query* list = listSource_ ? listSource_->dataSet() : nullptr;
-    if (list && list->active() && row >= 0 && row < list->recordCount() && !keyField_.empty()) {
+    if (list && list->active() && row >= 0 && row < list->fetchedCount() && !keyField_.empty()) {
         runReportingErrors([&] {
             QScopedValueRollback<bool> guard(syncing_, true);
             list->setRecNo(row + 1);

@@ -70,6 +70,8 @@ void FieldLink::changed(db::DataEvent event, db::Field* f)
         if (!f || f == field())
             showField_();
         break;
+    case db::DataEvent::RowsAppended:  // the record shown is as it was
+        break;
     default:
         showField_();
     }

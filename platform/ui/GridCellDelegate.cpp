@@ -128,7 +128,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyleOptionViewItem opt = option;
     db::Query* q = grid_.dataSet();
-    if (!grid_.onDrawColumnCell || !q || !q->active() || index.row() >= q->recordCount()) {
+    if (!grid_.onDrawColumnCell || !q || !q->active() || index.row() >= q->fetchedCount()) {
         QStyledItemDelegate::paint(painter, opt, index);
         return;
     }

@@ -5,6 +5,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include <QTimer>
+
+namespace {
+// Rows read between two of the window's events: a few milliseconds.
+constexpr int slice = 2000;
+}  // namespace
+
 namespace velmora::ui {
 
 QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -23,6 +30,7 @@ void QueryTableModel::setDataSource(db::DataSource* source)
     beginResetModel();
     resolveFields();
     endResetModel();
+    readOnLater();
 }
 
 void QueryTableModel::setColumns(std::vector<GridColumn> columns)
@@ -37,7 +45,7 @@ void QueryTableModel::resolveFields()
 {
     db::Query* q = query();
     const bool open = q && q->active();
-    rows_ = open ? q->recordCount() : 0;
+    rows_ = open ? q->fetchedCount() : 0;
     currentRow_ = open ? q->position() : -1;
     if (declared_.empty()) {
         automatic_.clear();
@@ -54,7 +62,7 @@ bool QueryTableModel::sameShape() const
 {
     db::Query* q = query();
     const bool open = q && q->active();
-    if ((open ? q->recordCount() : 0) != rows_)
+    if ((open ? q->fetchedCount() : 0) != rows_)
         return false;
     if (declared_.empty()) {
         if (!open)
@@ -74,7 +82,16 @@ void QueryTableModel::changed(db::DataEvent event)
     switch (event) {
     case db::DataEvent::UpdateRecord:
         return;
+    case db::DataEvent::RowsAppended:
+        if (q && q->fetchedCount() > rows_) {
+            beginInsertRows({}, rows_, q->fetchedCount() - 1);
+            rows_ = q->fetchedCount();
+            endInsertRows();
+        }
+        readOnLater();
+        return;
     case db::DataEvent::RowsChanged:
+        readOnLater();
         if (!sameShape()) {
             beginResetModel();
             resolveFields();
@@ -100,6 +117,51 @@ void QueryTableModel::changed(db::DataEvent event)
         if (!fields_.empty())
             Q_EMIT dataChanged(index(row, 0), index(row, static_cast<int>(fields_.size()) - 1));
         Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    }
+}
+
+bool QueryTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    const db::Query* q = query();
+    return !parent.isValid() && q && q->active() && !q->allFetched();
+}
+
+void QueryTableModel::fetchMore(const QModelIndex& parent)
+{
+    db::Query* q = query();
+    if (parent.isValid() || !q || !q->active())
+        return;
+    try {
+        q->fetchMore(db::Query::firstPage);
+    } catch (...) {
+        if (onFetchError)
+            onFetchError(std::current_exception());
+    }
+}
+
+void QueryTableModel::readOnLater()
+{
+    const db::Query* q = query();
+    if (sliceDue_ || !q || !q->active() || q->allFetched())
+        return;
+    sliceDue_ = true;
+    QTimer::singleShot(0, this, [this] { readSlice(); });
+}
+
+void QueryTableModel::readSlice()
+{
+    // The rest of the list arrives while the window stays responsive, so that what needs every row
+    // seldom has to wait, and the server's session is free again soon.
+    sliceDue_ = false;
+    db::Query* q = query();
+    if (!q || !q->active() || q->allFetched())
+        return;
+    try {
+        if (q->fetchMore(slice) == 0)
+            readOnLater();  // a filter kept none of this slice, or the list is being read elsewhere
+    } catch (...) {
+        if (onFetchError)
+            onFetchError(std::current_exception());
     }
 }
 
@@ -136,7 +198,7 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
         return {};
     db::Field* f = field(index.column());
     db::Query* q = query();
-    if (!f || !q || index.row() >= q->recordCount())
+    if (!f || !q || index.row() >= q->fetchedCount())
         return {};
     try {
         auto at = q->peek(index.row());

@@ -8,6 +8,7 @@
 #include "platform/db/Signal.h"
 
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace velmora::ui {
 
 // The rows of a query as a Qt table: one column per declared grid column (or per field when none
 // are declared). Cells are read where they are painted, through Query::Peek, so a view asks only for
-// the rows it shows; opening a large query costs the model nothing.
+// the rows it shows; opening a large query costs the model nothing. A list still being read shows
+// the rows read so far: more come as the view scrolls to the end (fetchMore) and, a slice at a
+// time between the window's events, until the list is whole.
 class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,11 +51,17 @@ public:
     // is kept for takeError() and answered with false.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     std::exception_ptr takeError() { return std::exchange(error_, nullptr); }
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Told a failure to read more rows (the reading stops there).
+    std::function<void(std::exception_ptr)> onFetchError;
 
 private:
     void changed(db::DataEvent event);
     void resolveFields();
     bool sameShape() const;
+    void readOnLater();
+    void readSlice();
 
     db::DataSource* source_ = nullptr;
     db::Subscription subscription_;
@@ -62,6 +71,7 @@ private:
     int rows_ = 0;
     int currentRow_ = -1;
     bool readOnly_ = false;
+    bool sliceDue_ = false;
     std::exception_ptr error_;
 };
 

@@ -53,3 +53,36 @@ TEST(StatementText, ConditionGoesWhereTheServerExpectsIt)
         }
     }
 }
+
+// A title-click sort asks the server for the field first and the statement's own order after it;
+// statements whose rows a leading order would change are left to the in-memory sort.
+TEST(StatementText, LeadingOrderKeepsTheStatementsOwnOrderForTies)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("create or replace table so (k int, v varchar(20))");
+    c.execute("insert into so values (2,'b'),(1,'b'),(3,'a')");
+    struct Case {
+        const char* statement;
+        const char* expected;  // "" when it cannot be said
+        const char* firstRows;  // the first column of the first rows, in order
+    } cases[] = {
+        {"select * from so", "select * from so order by 2 asc ", "3"},
+        {"select * from so where k>0\norder by k desc", "select * from so where k>0\norder by 2 asc, k desc", "321"},
+        {"select * from so order  by k", "select * from so order by 2 asc, k", "312"},
+        {"select * from so where v<>'order by' for update", "select * from so where v<>'order by' order by 2 asc for update", "3"},
+        {"select v, max(k) from so group by v", "select v, max(k) from so group by v order by 2 asc ", "ba"},
+        {"select * from so limit 2", "", ""},
+        {"select * from so union select * from so", "", ""},
+    };
+    for (const Case& t : cases) {
+        const std::string sorted = withLeadingOrder(t.statement, "2 asc");
+        EXPECT_EQ(sorted, t.expected) << t.statement;
+        if (sorted.empty() || !*t.firstRows)
+            continue;
+        Result r = c.select(sorted);
+        std::string order;
+        while (r.next())
+            order += r.text(0);
+        EXPECT_EQ(order.substr(0, std::string_view(t.firstRows).size()), t.firstRows) << sorted;
+    }
+}

@@ -308,11 +308,14 @@ TEST(GridScale, OnlyTheRowsOnScreenAreRead)
     grid.onDrawColumnCell = [&](ui::CellPaint& cell) { painted.insert(cell.row); };
     grid.setDataSource(&ds);
     test::showActive(grid);
-    EXPECT_EQ(grid.model()->rowCount(), 200000);
+    // The rows read so far: the list reads on in the background.
+    EXPECT_GE(grid.model()->rowCount(), db::Query::firstPage);
+    EXPECT_EQ(grid.model()->rowCount(), q.fetchedCount());
     grid.viewport()->grab();
     EXPECT_GT(painted.size(), 0u);
     EXPECT_LT(painted.size(), 40u);
     q.last();
+    EXPECT_EQ(grid.model()->rowCount(), 200000);
     painted.clear();
     grid.viewport()->grab();
     EXPECT_TRUE(painted.count(199999));
