@@ -59,7 +59,8 @@ TEST(StatementText, ConditionGoesWhereTheServerExpectsIt)
 TEST(StatementText, LeadingOrderKeepsTheStatementsOwnOrderForTies)
 {
     Connection c(velmora::test::TestDatabase::settings());
-    c.execute("create or replace table so (k int, v varchar(20))");
+    // A key the statements do not see: a cluster replicates only tables with one.
+    c.execute("create or replace table so (k int, v varchar(20), id int not null auto_increment invisible primary key)");
     c.execute("insert into so values (2,'b'),(1,'b'),(3,'a')");
     struct Case {
         const char* statement;
