@@ -29,7 +29,7 @@ void OpenFirstPage(benchmark::State& state)
         q->open();
         Checksum sum;
         const std::vector<db::Field*>& fields = q->fields();
-        for (int row = 0; row < firstPage && row < q->recordCount(); ++row) {
+        for (int row = 0; row < firstPage && row < q->fetchedCount(); ++row) {
             db::Query::Peek at(*q, row);
             for (const db::Field* f : fields)
                 readField(*f, sum);
