@@ -3,11 +3,13 @@
 // What a real reader does with every value it walks over: numbers and dates converted, text copied.
 // Both sides of every comparison fold their values into the same checksum.
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 #include <mysql.h>
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -93,6 +95,36 @@ inline void readRaw(Kind kind, const char* text, unsigned long length, Checksum&
     case Kind::Text:
         sum.characters += static_cast<long long>(std::string(text, length).size());
         break;
+    }
+}
+
+// Rows from..from+count of those read so far, as a grid shows them.
+inline void readRows(db::Query& q, int from, int count, Checksum& sum)
+{
+    const std::vector<db::Field*>& fields = q.fields();
+    for (int row = from; row < from + count && row < q.fetchedCount(); ++row) {
+        db::Query::Peek at(q, row);
+        for (const db::Field* f : fields)
+            readField(*f, sum);
+    }
+}
+
+// The next `count` rows of a result (every row when negative).
+inline void readRawRows(MYSQL_RES* res, int count, Checksum& sum)
+{
+    const unsigned int n = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    std::vector<Kind> kinds;
+    for (unsigned int i = 0; i < n; ++i)
+        kinds.push_back(kindOf(fields[i]));
+    for (int row = 0; count < 0 || row < count; ++row) {
+        MYSQL_ROW r = mysql_fetch_row(res);
+        if (!r)
+            break;
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        for (unsigned int i = 0; i < n; ++i)
+            if (r[i])
+                readRaw(kinds[i], r[i], lengths[i], sum);
     }
 }
 

@@ -20,34 +20,6 @@ namespace {
 
 constexpr int firstPage = 50;
 
-void readRows(db::Query& q, int from, int count, Checksum& sum)
-{
-    const std::vector<db::Field*>& fields = q.fields();
-    for (int row = from; row < from + count && row < q.fetchedCount(); ++row) {
-        db::Query::Peek at(q, row);
-        for (const db::Field* f : fields)
-            readField(*f, sum);
-    }
-}
-
-void readRawRows(MYSQL_RES* res, int count, Checksum& sum)
-{
-    const unsigned int n = mysql_num_fields(res);
-    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    std::vector<Kind> kinds;
-    for (unsigned int i = 0; i < n; ++i)
-        kinds.push_back(kindOf(fields[i]));
-    for (int row = 0; count < 0 || row < count; ++row) {
-        MYSQL_ROW r = mysql_fetch_row(res);
-        if (!r)
-            break;
-        const unsigned long* lengths = mysql_fetch_lengths(res);
-        for (unsigned int i = 0; i < n; ++i)
-            if (r[i])
-                readRaw(kinds[i], r[i], lengths[i], sum);
-    }
-}
-
 // Ctrl+End: the list opened, then its last row read.
 void ListLast(benchmark::State& state)
 {

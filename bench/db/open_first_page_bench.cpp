@@ -28,12 +28,7 @@ void OpenFirstPage(benchmark::State& state)
         q->setSql("select * from " + s.wideTable());
         q->open();
         Checksum sum;
-        const std::vector<db::Field*>& fields = q->fields();
-        for (int row = 0; row < firstPage && row < q->fetchedCount(); ++row) {
-            db::Query::Peek at(*q, row);
-            for (const db::Field* f : fields)
-                readField(*f, sum);
-        }
+        readRows(*q, 0, firstPage, sum);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         q.reset();
@@ -47,21 +42,8 @@ void OpenFirstPage_baseline(benchmark::State& state)
     RawMysql m(benchSettings());
     for (auto _ : state) {
         MYSQL_RES* res = m.useResult("select * from " + s.wideTable());
-        const unsigned int count = mysql_num_fields(res);
-        const MYSQL_FIELD* fields = mysql_fetch_fields(res);
-        std::vector<Kind> kinds;
-        for (unsigned int i = 0; i < count; ++i)
-            kinds.push_back(kindOf(fields[i]));
         Checksum sum;
-        for (int row = 0; row < firstPage; ++row) {
-            MYSQL_ROW r = mysql_fetch_row(res);
-            if (!r)
-                break;
-            const unsigned long* lengths = mysql_fetch_lengths(res);
-            for (unsigned int i = 0; i < count; ++i)
-                if (r[i])
-                    readRaw(kinds[i], r[i], lengths[i], sum);
-        }
+        readRawRows(res, firstPage, sum);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         mysql_free_result(res);  // reads the rest: not part of showing the first page
