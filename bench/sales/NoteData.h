@@ -21,6 +21,7 @@ db::ConnectionSettings noteSettings();
 void prepareNoteData();
 
 // The list the screen shows, as it states it.
-inline const char* const noteListSql = "select * from albaranes where serie='A' order by serie desc,id desc";
+inline const char* const noteListSql =
+    "select * from albaranes force index for order by (albaranes_serie) where serie='A' order by serie desc,id desc";
 
 }  // namespace velmora::bench
