@@ -141,7 +141,19 @@ void Query::refresh()
 
 std::vector<Field*> Query::identityFields() const
 {
-    const std::string table = updateTable();
+    // The one table the columns come from, also of a list that is only read: its rows are named by
+    // the table's key all the same, so that a row changed since it was read is still found.
+    std::string table;
+    for (const Field* f : fields_) {
+        if (f->calculated_ || f->originTable().empty())
+            continue;
+        if (table.empty()) {
+            table = f->originTable();
+        } else if (table != f->originTable()) {
+            table.clear();
+            break;
+        }
+    }
     if (!table.empty()) {
         std::vector<Field*> keys;
         for (const std::string& column : connection_.primaryKey(table)) {

@@ -49,3 +49,26 @@ TEST(RecordRefresh, ShowsTheTotalsTheTriggersKeepAndStaysOnTheRecord)
     EXPECT_EQ(notes.recordCount(), 2);
     EXPECT_EQ(notes.fieldByName("id").asInteger(), 2);
 }
+
+// A list that is only read still finds its record by the table's key, also after the record changed.
+TEST(RecordRefresh, AReadOnlyListFindsItsChangedRecordByKey)
+{
+    Connection c(velmora::test::TestDatabase::settings());
+    c.execute("delete from albaranes");
+    c.execute("insert into albaranes (idempresa,serie,id,idcliente,observaciones) values"
+              " (1,'A',1,1,'uno'),(1,'A',2,1,'dos'),(1,'A',3,1,'tres')");
+    Query notes(c);
+    notes.setReadOnly(true);
+    notes.setSql("select idempresa, serie, id, observaciones from albaranes order by id");
+    notes.open();
+    notes.setRecNo(2);
+    c.execute("update albaranes set observaciones='cambiada' where id=2");
+    notes.refreshRecord();
+    EXPECT_EQ(notes.recordCount(), 3);
+    EXPECT_EQ(notes.recNo(), 2);
+    EXPECT_EQ(notes.fieldByName("observaciones").asString(), "cambiada");
+    c.execute("update albaranes set observaciones='otra vez' where id=2");
+    notes.refresh();
+    EXPECT_EQ(notes.recNo(), 2);
+    EXPECT_EQ(notes.fieldByName("observaciones").asString(), "otra vez");
+}
