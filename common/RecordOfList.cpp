@@ -1,5 +1,6 @@
 #include "RecordOfList.h"
 
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
 namespace velmora::common {
@@ -22,6 +23,19 @@ void followListAgain(db::Query& record, std::string_view statement, db::DataSour
         return;
     record.setSql(statement);
     record.setMaster(list, masterFields, detailFields);
+}
+
+bool keepsItsPlace(const db::Query& list, const db::Query& record, std::initializer_list<const char*> fields)
+{
+    if (!list.active() || list.isEmpty() || !record.active() || record.isEmpty())
+        return false;
+    for (const char* name : fields) {
+        const db::Field& shown = list.fieldByName(name);
+        const db::Field& saved = record.fieldByName(name);
+        if (shown.isNull() != saved.isNull() || shown.asString() != saved.asString())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace velmora::common

@@ -3,6 +3,7 @@
 #include "ArticlePrices.h"
 #include "ArticleStock.h"
 
+#include "common/RecordOfList.h"
 #include "common/UpperCaseBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Handlers.h"
@@ -203,6 +204,11 @@ void Tfarticulos::qarticulosfinalAfterOpen()
 void Tfarticulos::refreshList()
 {
     qarticulosfinal.refresh();
+    refreshLookups();
+}
+
+void Tfarticulos::refreshLookups()
+{
     dtarticulosfinal.refresh();
     qfamilias.refresh();
     qproveedores.refresh();
@@ -248,8 +254,13 @@ void Tfarticulos::btAguardarClick()
 {
     usualClick(btAguardar);
     const long long id = dtarticulosfinal.fieldByName("id").asInteger();
-    refreshList();
-    qarticulosfinal.locate("id", {db::Value(id)});
+    if (common::keepsItsPlace(qarticulosfinal, dtarticulosfinal, {"idempresa", "id", "descripcion"})) {
+        qarticulosfinal.refreshRecord();
+        refreshLookups();
+    } else {
+        refreshList();
+        qarticulosfinal.locate("id", {db::Value(id)});
+    }
     attachRecord();
     dtarticulosfinal.refresh();
 }
@@ -265,7 +276,10 @@ void Tfarticulos::btAborrarClick()
     if (!dtarticulosfinal.active() || dtarticulosfinal.isEmpty())
         return;
     usualClick(btAborrar);
-    refreshList();
+    // The article leaves the list, which stays where it was: read again from its top, the list
+    // would be read to its end looking for the article.
+    qarticulosfinal.refreshRecord();
+    refreshLookups();
 }
 
 void Tfarticulos::tbuscarChange()

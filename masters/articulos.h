@@ -66,6 +66,7 @@ private:
     void qarticulosfinalBeforeOpen();
     void qarticulosfinalAfterOpen();
     void refreshList();
+    void refreshLookups();  // the record and the lists its pickers show
     void detachRecord();
     void attachRecord();
     // The typed number of a price box, when the computation applies to it now.

@@ -357,8 +357,12 @@ void Tfclientes::BtCguardarClick()
     usualClick(BtCguardar);
     const db::Value id = dtclientes.fieldByName("id").value();
     const db::Value empresa = dtclientes.fieldByName("Idempresa").value();
-    qclientes.refresh();
-    qclientes.locate(customerLink, {id, empresa});  // a customer the list leaves out stays unlisted
+    if (common::keepsItsPlace(qclientes, dtclientes, {"Idempresa", "id", "nombre", "nombre_corto"})) {
+        qclientes.refreshRecord();  // one no longer active leaves the list
+    } else {
+        qclientes.refresh();
+        qclientes.locate(customerLink, {id, empresa});  // a customer the list leaves out stays unlisted
+    }
     followList(dtclientes);
 }
 

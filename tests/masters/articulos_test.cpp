@@ -297,4 +297,37 @@ TEST_F(ArticulosTest, EditarThenCancelarAndBorrarWithoutAQuestion)
     EXPECT_EQ(shown(*screen.DBGrid1, 0), (std::vector<std::string>{"ARA", "X", "TOR-1"}));
 }
 
+// Far down a list longer than its first page: saving an article that keeps its description, and
+// deleting one, read that article's row only; the list stays where it was.
+TEST_F(ArticulosTest, SavingOrDeletingAnArticleFarDownALongListReadsOnlyItsRow)
+{
+    c.execute("insert into articulosf (idempresa,id,codigo,descripcion,activo,tipoiva) select 2,100+seq,"
+              "concat('L',seq),concat('LARGO ',lpad(seq,4,'0')),1,1 from seq_1_to_" +
+              std::to_string(5 * db::Query::firstPage));
+    Tfarticulos screen(session);
+    test::ListWatch list(screen.qarticulosfinal);
+    screen.show();  // no event loop: the grid reads no more of the list meanwhile
+    select(screen, "L500");
+    const int position = screen.qarticulosfinal.position();
+    ASSERT_GT(position, db::Query::firstPage);
+
+    screen.btAmodificar->click();
+    screen.dtarticulosfinal.fieldByName("preciocoste").setFloat(2.5);
+    list.reset();
+    screen.btAguardar->click();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(c.scalar("select preciocoste from articulosf where codigo='L500'"), "2.5");
+    EXPECT_EQ(list.rereads, 0);
+    EXPECT_EQ(screen.qarticulosfinal.position(), position);
+    EXPECT_EQ(screen.qarticulosfinal.fieldByName("preciocoste").asFloat(), 2.5);
+    EXPECT_EQ(screen.DBEdit3->text(), "LARGO 0500");
+
+    screen.btAborrar->click();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(c.scalar("select count(*) from articulosf where codigo='L500'"), "0");
+    EXPECT_FALSE(screen.qarticulosfinal.allFetched());
+    EXPECT_EQ(screen.qarticulosfinal.position(), position);
+    EXPECT_EQ(screen.DBEdit3->text(), "LARGO 0501");
+}
+
 }  // namespace

@@ -303,4 +303,34 @@ TEST_F(ClientesTest, AExcelWritesTheCustomersInvoicesOneRowPerVatRate)
     EXPECT_EQ(book.value(2, 7).toDouble() + book.value(3, 7).toDouble(), 31.0);
 }
 
+// Far down a list longer than its first page, a customer saved with the same names keeps its place
+// and only its row is read again; taken off the list for a new customer, the record holds one row.
+TEST_F(ClientesTest, ACustomerFarDownALongListIsSavedAndAddedWithoutReadingTheList)
+{
+    c.execute("insert into clientes (Idempresa,id,nombre,nombre_corto,activo) select 2,100+seq,concat('Largo ',seq),"
+              "concat('L',lpad(seq,4,'0')),1 from seq_1_to_" + std::to_string(5 * db::Query::firstPage));
+    Tfclientes screen(session);
+    test::ListWatch list(screen.qclientes);
+    screen.show();  // no event loop: the grid reads no more of the list meanwhile
+    ASSERT_TRUE(screen.qclientes.locate("nombre_corto", {std::string("L0500")}));
+    const int position = screen.qclientes.position();
+    ASSERT_GT(position, db::Query::firstPage);
+
+    screen.btCmodificar->click();
+    screen.dtclientes.fieldByName("poblacion").setString("SORIA");
+    list.reset();
+    screen.BtCguardar->click();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(c.scalar("select poblacion from clientes where Idempresa=2 and id=600"), "SORIA");
+    EXPECT_EQ(list.rereads, 0);
+    EXPECT_EQ(screen.qclientes.position(), position);
+    EXPECT_EQ(screen.dtclientes.fieldByName("poblacion").asString(), "SORIA");
+
+    screen.BtCNuevo->click();
+    EXPECT_LE(screen.dtclientes.fetchedCount(), 2);  // the shown customer and the new one
+    screen.BtCcancelar->click();
+    EXPECT_EQ(screen.dtclientes.fieldByName("id").asInteger(), 600);
+    EXPECT_FALSE(screen.qclientes.allFetched());
+}
+
 }  // namespace

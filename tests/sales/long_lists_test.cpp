@@ -1,16 +1,12 @@
 // The document screens on lists longer than a list's first page: what changes one document reads
 // that document again, not the list of every document, and the pickers' customer list is not read
 // as far as the document's customer when it is about to be replaced by that customer alone.
-//
-// No event loop runs between the steps: a shown grid reads the rest of its list in the background
-// while the window is idle, which would hide whether an action read it.
 #include "NotesFixture.h"
 
 #include "sales/facturas.h"
 
 #include "platform/db/Field.h"
 
-#include <algorithm>
 #include <functional>
 
 using namespace velmora;
@@ -20,29 +16,7 @@ namespace {
 constexpr int longList = 5 * db::Query::firstPage;
 constexpr long long middle = longList / 2;  // read as far as it, the list is still not read whole
 
-// What a list went through while watched: read again from its top (a grid over it resets), and
-// the most rows it held at any moment.
-class Watch {
-public:
-    explicit Watch(db::Query& q)
-        : q_(q), seen_(q.changed().connect([this](db::DataEvent e, db::Field*) {
-              rereads += e == db::DataEvent::RowsChanged;
-              most = std::max(most, q_.fetchedCount());
-          }))
-    {
-    }
-    void reset()
-    {
-        rereads = 0;
-        most = 0;
-    }
-    int rereads = 0;
-    int most = 0;
-
-private:
-    db::Query& q_;
-    db::Subscription seen_;
-};
+using Watch = test::ListWatch;
 
 // The notes of series A run from A/100+longList down; A/middle (beyond the first page) has a line.
 // More customers than a page, every one listed before the notes' customer.

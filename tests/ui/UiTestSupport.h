@@ -9,8 +9,11 @@
 #include "RecordingDialogs.h"
 #include "platform/ui/DBGrid.h"
 
+#include "platform/db/Query.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -118,5 +121,30 @@ inline void run(std::initializer_list<Step> steps)
             return;
     }
 }
+
+// What a list went through while watched: read again from its top (RowsChanged: a grid over it
+// resets) and the most rows it held at any moment. A test that asks whether an action read a long
+// list runs no event loop meanwhile: a shown grid reads the rest of its list while the window is idle.
+class ListWatch {
+public:
+    explicit ListWatch(db::Query& q)
+        : q_(q), seen_(q.changed().connect([this](db::DataEvent e, db::Field*) {
+              rereads += e == db::DataEvent::RowsChanged;
+              most = std::max(most, q_.fetchedCount());
+          }))
+    {
+    }
+    void reset()
+    {
+        rereads = 0;
+        most = 0;
+    }
+    int rereads = 0;
+    int most = 0;
+
+private:
+    db::Query& q_;
+    db::Subscription seen_;
+};
 
 }  // namespace velmora::test
