@@ -62,6 +62,11 @@ std::size_t Query::pull(std::size_t rows)
     if (store_.complete() || fetching_)
         return 0;
     Flag busy(fetching_);
+    return pullBusy(rows);
+}
+
+std::size_t Query::pullBusy(std::size_t rows)
+{
     const std::size_t first = store_.size();
     std::exception_ptr failure;
     try {
@@ -101,19 +106,28 @@ void Query::readAllQuietly()
 {
     if (store_.complete() || fetching_)
         return;
-    struct Indicator {
-        Indicator()
-        {
-            if (waitIndicator)
-                waitIndicator(true);
+    // Busy for the whole wait, not per chunk: the window may repaint between chunks, and a grid's
+    // slice or a painted cell must not read on from under this reading.
+    Flag busy(fetching_);
+    const auto tell = [this](Wait stage) {
+        if (waitIndicator)
+            waitIndicator(stage, store_.fetched());
+    };
+    std::exception_ptr failure;
+    try {
+        tell(Wait::Started);
+        while (!store_.complete()) {
+            const std::size_t before = store_.fetched();
+            pullBusy(std::max<std::size_t>(readChunk, 1));
+            if (store_.fetched() != before)
+                tell(Wait::Reading);
         }
-        ~Indicator()
-        {
-            if (waitIndicator)
-                waitIndicator(false);
-        }
-    } waiting;
-    pull(everyRow);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    tell(Wait::Finished);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int Query::fetchMore(int rows)

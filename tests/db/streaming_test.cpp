@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,67 @@ TEST_F(Streaming, TheConnectionRunsOtherStatementsWhileRowsArrive)
         EXPECT_EQ(q.fetchedCount(), Query::firstPage);
     }
     EXPECT_EQ(c.scalar("select count(*) from sl"), "1001");
+}
+
+// Reading the rest tells the window how far it got, a chunk at a time, while nothing else reads on;
+// a list already read tells nothing. A reading that fails still tells that it ended.
+TEST_F(Streaming, ReadingTheRestTellsHowManyRowsHaveArrived)
+{
+    struct Told {
+        Query::Wait stage;
+        std::size_t rows;
+        int readMeanwhile;
+    };
+    std::vector<Told> told;
+    Query q(c), failing(c);
+    Query* reading = &q;
+    std::function<void()> onReading;
+    struct Restore {
+        decltype(Query::waitIndicator) hook = Query::waitIndicator;
+        std::size_t chunk = Query::readChunk;
+        ~Restore() { Query::waitIndicator = hook, Query::readChunk = chunk; }
+    } restore;
+    Query::readChunk = 150;
+    Query::waitIndicator = [&](Query::Wait stage, std::size_t n) {
+        // A grid's slice or a painted row asking for more in between reads nothing.
+        const int read = stage == Query::Wait::Reading ? reading->fetchMore(10) : 0;
+        told.push_back({stage, n, read});
+        EXPECT_EQ(reading->fetchedCount(), static_cast<int>(n));
+        if (stage == Query::Wait::Reading && onReading)
+            onReading();
+    };
+
+    open(q);
+    q.last();
+    EXPECT_EQ(q.recNo(), rows);
+    ASSERT_GE(told.size(), 4u);
+    EXPECT_EQ(told.front().stage, Query::Wait::Started);
+    EXPECT_EQ(told.front().rows, static_cast<std::size_t>(Query::firstPage));
+    EXPECT_EQ(told.back().stage, Query::Wait::Finished);
+    EXPECT_EQ(told.back().rows, static_cast<std::size_t>(rows));
+    EXPECT_EQ(told[told.size() - 2].rows, static_cast<std::size_t>(rows));
+    for (std::size_t i = 1; i + 1 < told.size(); ++i) {
+        EXPECT_EQ(told[i].stage, Query::Wait::Reading);
+        EXPECT_GT(told[i].rows, told[i - 1].rows);
+        EXPECT_LE(told[i].rows, told[i - 1].rows + Query::readChunk);
+        EXPECT_EQ(told[i].readMeanwhile, 0);
+    }
+
+    told.clear();
+    q.first();
+    q.last();
+    EXPECT_EQ(q.recordCount(), rows);
+    EXPECT_TRUE(told.empty());
+
+    // The window failing half-way: the reading stops, says it ended, and the list reads on later.
+    reading = &failing;
+    onReading = [] { throw std::runtime_error("ventana"); };
+    told.clear();
+    open(failing);
+    EXPECT_THROW(failing.recordCount(), std::runtime_error);
+    EXPECT_EQ(told.back().stage, Query::Wait::Finished);
+    onReading = nullptr;
+    EXPECT_EQ(failing.recordCount(), rows);
 }
 
 // Each operation runs on a list read only as far as its first page and on the same list read whole
