@@ -257,6 +257,10 @@ private:
     std::size_t pull(std::size_t rows);  // appends what arrives to the view, telling no one
     std::size_t pullBusy(std::size_t rows);  // the same, once fetching_ is set
     bool reach(int position);            // reads until the position is visible or the list is whole
+    // Asks `enough` about the rows read so far, and while it answers no reads on, `first` rows and
+    // then a chunk at a time, until the list is whole, telling waitIndicator. Nothing else reads
+    // meanwhile.
+    void readOn(std::size_t first, const std::function<bool()>& enough);
     bool reachTelling(int position);     // the same, telling RowsAppended
     void topUp() { reach(firstPage - 1); }
     void readAllQuietly();

@@ -97,14 +97,20 @@ std::size_t Query::pullBusy(std::size_t rows)
 
 bool Query::reach(int position)
 {
-    while (static_cast<int>(view_.size()) <= position && !store_.complete() && !fetching_)
-        pull(std::max<std::size_t>(firstPage, static_cast<std::size_t>(position) + 1 - view_.size()));
-    return position >= 0 && position < static_cast<int>(view_.size());
+    const auto there = [&] { return static_cast<int>(view_.size()) > position; };
+    if (!there())
+        readOn(std::max<std::size_t>(firstPage, static_cast<std::size_t>(position) + 1 - view_.size()), there);
+    return position >= 0 && there();
 }
 
 void Query::readAllQuietly()
 {
-    if (store_.complete() || fetching_)
+    readOn(readChunk, [] { return false; });
+}
+
+void Query::readOn(std::size_t first, const std::function<bool()>& enough)
+{
+    if (enough() || store_.complete() || fetching_)
         return;
     // Busy for the whole wait, not per chunk: the window may repaint between chunks, and a grid's
     // slice or a painted cell must not read on from under this reading.
@@ -116,9 +122,9 @@ void Query::readAllQuietly()
     std::exception_ptr failure;
     try {
         tell(Wait::Started);
-        while (!store_.complete()) {
+        for (std::size_t rows = first; !enough() && !store_.complete(); rows = readChunk) {
             const std::size_t before = store_.fetched();
-            pullBusy(std::max<std::size_t>(readChunk, 1));
+            pullBusy(std::max<std::size_t>(rows, 1));
             if (store_.fetched() != before)
                 tell(Wait::Reading);
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -148,6 +149,7 @@ TEST_F(Streaming, ReadingTheRestTellsHowManyRowsHaveArrived)
     };
 
     open(q);
+    told.clear();  // the first page's wait
     q.last();
     EXPECT_EQ(q.recNo(), rows);
     ASSERT_GE(told.size(), 4u);
@@ -169,11 +171,29 @@ TEST_F(Streaming, ReadingTheRestTellsHowManyRowsHaveArrived)
     EXPECT_EQ(q.recordCount(), rows);
     EXPECT_TRUE(told.empty());
 
+    // A record far down is looked for, and a list sorted in memory read again, each in one wait that
+    // shows only rows of the list being read (the hook checks it).
+    const auto waits = [&] {
+        return std::count_if(told.begin(), told.end(), [](const Told& t) { return t.stage == Query::Wait::Started; });
+    };
+    Query far(c);
+    reading = &far;
+    far.setSql("select id, nombre, importe from sl order by id limit 5000");  // the server cannot sort it
+    far.open();
+    told.clear();
+    EXPECT_TRUE(far.locate("id", {Value(900)}));
+    EXPECT_EQ(waits(), 1);
+    far.sortBy("nombre", true);
+    told.clear();
+    far.refresh();
+    EXPECT_EQ(waits(), 1);
+    EXPECT_EQ(told.back().rows, static_cast<std::size_t>(rows));
+
     // The window failing half-way: the reading stops, says it ended, and the list reads on later.
     reading = &failing;
+    open(failing);
     onReading = [] { throw std::runtime_error("ventana"); };
     told.clear();
-    open(failing);
     EXPECT_THROW(failing.recordCount(), std::runtime_error);
     EXPECT_EQ(told.back().stage, Query::Wait::Finished);
     onReading = nullptr;

@@ -40,6 +40,8 @@ TEST(ReadingProgress, ALongReadShowsTheCountAndTheGridEndsOnTheWholeList)
     grid->setDataSource(&ds);
     window.resize(400, 300);
     test::showActive(window);
+    q.open();  // the grid's slices are due now, to run between the chunks
+    const int before = grid->model()->rowCount();
 
     struct Restore {
         decltype(db::Query::waitIndicator) hook = db::Query::waitIndicator;
@@ -75,8 +77,6 @@ TEST(ReadingProgress, ALongReadShowsTheCountAndTheGridEndsOnTheWholeList)
         windowStayed = windowStayed && window.isVisible();
     };
 
-    q.open();  // the grid's slices are due now, to run between the chunks
-    const int before = grid->model()->rowCount();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
 
