@@ -45,8 +45,10 @@ AlbaranesData::AlbaranesData(common::Session s)
 void AlbaranesData::readSeries(const std::string& serie)
 {
     albaranes.close();
-    albaranes.setSql("select * from albaranes where serie=" + session.connection.quote(serie) +
-                     " order by serie desc,id desc");
+    // Without the hint the server sorts the whole series before the first note arrives: with the
+    // series' index the list shows at once, however long it is.
+    albaranes.setSql("select * from albaranes force index for order by (albaranes_serie) where serie=" +
+                     session.connection.quote(serie) + " order by serie desc,id desc");
 }
 
 void AlbaranesData::buildArticleStatement()

@@ -4,8 +4,7 @@
 // against the same two PCs on a single server. Each iteration is 2 × 50 saves, so the ratio of the
 // times is the inverse ratio of saves per second. Registered only when scripts/bench --cluster gives
 // the nodes (VELMORA_BENCH_CLUSTER=host:port,host:port).
-#include "InvoiceData.h"
-
+#include "bench/BenchDatabase.h"
 #include "sales/NoteNumbering.h"
 
 #include "platform/db/Connection.h"
@@ -61,24 +60,14 @@ std::vector<std::string> clusterNodes()
 }
 
 // The schema, one company and its series, unless an earlier run left them.
-void prepare(db::ConnectionSettings s)
+void prepare(const db::ConnectionSettings& s)
 {
-    s.database.clear();
-    {
+    prepareSchemaDatabase(s, "[0-9]*.sql", [](const db::ConnectionSettings& s) {
         db::Connection c(s);
-        if (c.scalar(std::string("select count(*) from information_schema.tables where table_schema='") + database +
-                     "' and table_name='bench_done'") == "1")
-            return;
-        c.execute(std::string("drop database if exists ") + database);
-        c.execute(std::string("create database ") + database + " character set utf8mb4");
-    }
-    s.database = database;
-    loadSchema(s);
-    db::Connection c(s);
-    c.execute("insert into empresas (id, nombre, verifactu) values (1,'Empresa',0)");
-    c.execute("insert into clientes (id, Idempresa, nombre, nombre_corto, nif) values (1,1,'Cliente','CL','B1')");
-    c.execute("insert into series_numericas (ide, id, num_albaran, activo) values (1,'A',1,1)");
-    c.execute("create table bench_done (id int primary key)");
+        c.execute("insert into empresas (id, nombre, verifactu) values (1,'Empresa',0)");
+        c.execute("insert into clientes (id, Idempresa, nombre, nombre_corto, nif) values (1,1,'Cliente','CL','B1')");
+        c.execute("insert into series_numericas (ide, id, num_albaran, activo) values (1,'A',1,1)");
+    });
 }
 
 // One PC: its connection and its notes list, open before timing starts.

@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "bench/BenchDatabase.h"
+
 #include "platform/db/Connection.h"
 
 #include <cstdlib>
@@ -9,12 +11,6 @@
 namespace velmora::bench {
 
 namespace {
-
-std::string benchDatabase()
-{
-    const char* name = std::getenv("VELMORA_BENCH_DB");
-    return name && *name ? name : "velmora_bench";
-}
 
 bool finished(db::Connection& c, const std::string& table, long rows)
 {
@@ -82,23 +78,16 @@ void makeMasterDetail(db::Connection& c, const BenchScale& s)
 
 BenchScale benchScale()
 {
-    double scale = 1;
-    if (const char* text = std::getenv("VELMORA_BENCH_SCALE"); text && *text)
-        scale = std::strtod(text, nullptr);
-    if (!(scale > 0))
-        scale = 1;
     BenchScale s;
-    s.wideRows = std::max(1L, static_cast<long>(200000 * scale));
+    s.wideRows = scaled(200000);
     s.masters = 1000;
-    s.detailRows = std::max(1000L, static_cast<long>(1000000 * scale) / 1000 * 1000);
+    s.detailRows = scaled(1000000, 1000) / 1000 * 1000;
     return s;
 }
 
 db::ConnectionSettings benchSettings()
 {
-    db::ConnectionSettings s = db::ConnectionSettings::fromEnvironment();
-    s.database = benchDatabase();
-    return s;
+    return benchServer(benchDatabaseName());
 }
 
 void prepareBenchData()
@@ -107,7 +96,7 @@ void prepareBenchData()
     server.database.clear();
     {
         db::Connection c(server);
-        c.execute("create database if not exists `" + benchDatabase() + "` character set utf8mb4");
+        c.execute("create database if not exists `" + benchDatabaseName() + "` character set utf8mb4");
     }
     db::Connection c(benchSettings());
     c.execute("create table if not exists bench_tables (name varchar(64) primary key, rows_done bigint)");

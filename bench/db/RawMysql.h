@@ -4,6 +4,7 @@
 #include "platform/db/ConnectionSettings.h"
 
 #include <mysql.h>
+#include <sys/socket.h>
 
 #include <stdexcept>
 #include <string>
@@ -12,13 +13,7 @@ namespace velmora::bench {
 
 class RawMysql {
 public:
-    explicit RawMysql(const db::ConnectionSettings& s) : mysql_(mysql_init(nullptr))
-    {
-        mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(mysql_, s.host.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(),
-                                s.port, s.socket.empty() ? nullptr : s.socket.c_str(), 0))
-            fail();
-    }
+    explicit RawMysql(const db::ConnectionSettings& s) : settings_(s) { connect(); }
     RawMysql(const RawMysql&) = delete;
     RawMysql& operator=(const RawMysql&) = delete;
     ~RawMysql() { mysql_close(mysql_); }
@@ -61,9 +56,29 @@ public:
         return res;
     }
 
+    // A result read only in part let go without reading the rest, as an application showing the first
+    // rows of a long list would: the session is cut (the server stops at its next row) and opened again.
+    void abandon(MYSQL_RES* res)
+    {
+        ::shutdown(mysql_get_socket(mysql_), SHUT_RDWR);
+        mysql_free_result(res);
+        mysql_close(mysql_);
+        connect();
+    }
+
 private:
+    void connect()
+    {
+        mysql_ = mysql_init(nullptr);
+        mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const db::ConnectionSettings& s = settings_;
+        if (!mysql_real_connect(mysql_, s.host.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(),
+                                s.port, s.socket.empty() ? nullptr : s.socket.c_str(), 0))
+            fail();
+    }
     [[noreturn]] void fail() { throw std::runtime_error(mysql_error(mysql_)); }
-    MYSQL* mysql_;
+    db::ConnectionSettings settings_;
+    MYSQL* mysql_ = nullptr;
 };
 
 }  // namespace velmora::bench

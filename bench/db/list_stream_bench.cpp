@@ -94,7 +94,7 @@ void ListTitleSort_baseline(benchmark::State& state)
         readRawRows(res, firstPage, sum);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
-        mysql_free_result(res);  // reads the rest: not part of showing the first page
+        m.abandon(res);
         descending = !descending;
         state.ResumeTiming();
     }
@@ -158,7 +158,7 @@ void ListRefresh_baseline(benchmark::State& state)
         readRawRows(res, firstPage, sum);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
-        mysql_free_result(res);
+        m.abandon(res);
         state.ResumeTiming();
     }
 }

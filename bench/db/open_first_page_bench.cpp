@@ -46,7 +46,7 @@ void OpenFirstPage_baseline(benchmark::State& state)
         readRawRows(res, firstPage, sum);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
-        mysql_free_result(res);  // reads the rest: not part of showing the first page
+        m.abandon(res);
         state.ResumeTiming();
     }
 }

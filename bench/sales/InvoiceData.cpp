@@ -1,25 +1,12 @@
 #include "InvoiceData.h"
 
+#include "bench/BenchDatabase.h"
+
 #include "platform/db/Connection.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QStringList>
-
-#include <algorithm>
-#include <cstdlib>
-#include <iostream>
-#include <stdexcept>
 
 namespace velmora::bench {
 
 namespace {
-
-std::string benchDatabase()
-{
-    const char* name = std::getenv("VELMORA_BENCH_DB");
-    return name && *name ? name : "velmora_bench";
-}
 
 void fill(db::Connection& c, long invoices)
 {
@@ -52,65 +39,25 @@ void fill(db::Connection& c, long invoices)
 
 std::string InvoiceScale::database() const
 {
-    return benchDatabase() + "_facturas_" + std::to_string(invoices);
+    return benchDatabaseName("_facturas_" + std::to_string(invoices));
 }
 
 InvoiceScale invoiceScale()
 {
-    double scale = 1;
-    if (const char* text = std::getenv("VELMORA_BENCH_SCALE"); text && *text)
-        scale = std::strtod(text, nullptr);
-    if (!(scale > 0))
-        scale = 1;
-    return InvoiceScale{std::max(2L, static_cast<long>(200000 * scale))};
-}
-
-void loadSchema(const db::ConnectionSettings& s)
-{
-    QStringList args{"--user=" + QString::fromStdString(s.user), "--database=" + QString::fromStdString(s.database)};
-    if (!s.password.empty())
-        args << "--password=" + QString::fromStdString(s.password);
-    if (!s.socket.empty())
-        args << "--socket=" + QString::fromStdString(s.socket);
-    else
-        args << "--host=" + QString::fromStdString(s.host) << "--port=" + QString::number(s.port);
-    const QDir dir(QStringLiteral(VELMORA_SCHEMA_DIR));
-    for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name)) {
-        QProcess client;
-        client.setStandardInputFile(dir.filePath(file));
-        client.start("mariadb", args);
-        if (!client.waitForFinished(300000) || client.exitCode() != 0)
-            throw std::runtime_error("loading " + file.toStdString() + ": " +
-                                     client.readAllStandardError().toStdString());
-    }
+    return InvoiceScale{scaled(200000, 2)};
 }
 
 db::ConnectionSettings invoiceSettings()
 {
-    db::ConnectionSettings s = db::ConnectionSettings::fromEnvironment();
-    s.database = invoiceScale().database();
-    return s;
+    return benchServer(invoiceScale().database());
 }
 
 void prepareInvoiceData()
 {
-    db::ConnectionSettings server = invoiceSettings();
-    const std::string name = server.database;
-    server.database.clear();
-    {
-        db::Connection c(server);
-        const auto done = c.scalar("select count(*) from information_schema.tables where table_schema=" +
-                                   c.quote(name) + " and table_name='bench_done'");
-        if (done && *done == "1")
-            return;
-        std::cerr << "bench: generating " << name << '\n';
-        c.execute("drop database if exists `" + name + "`");
-        c.execute("create database `" + name + "` character set utf8mb4");
-    }
-    loadSchema(invoiceSettings());
-    db::Connection c(invoiceSettings());
-    fill(c, invoiceScale().invoices);
-    c.execute("create table bench_done (id int primary key)");
+    prepareSchemaDatabase(invoiceSettings(), "[0-9]*.sql", [](const db::ConnectionSettings& s) {
+        db::Connection c(s);
+        fill(c, invoiceScale().invoices);
+    });
 }
 
 }  // namespace velmora::bench

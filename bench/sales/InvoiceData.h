@@ -17,10 +17,6 @@ struct InvoiceScale {
 InvoiceScale invoiceScale();
 db::ConnectionSettings invoiceSettings();
 
-// Creates the program's tables, triggers and procedures in the settings' database (the server's
-// own client reads the schema's scripts).
-void loadSchema(const db::ConnectionSettings& settings);
-
 // Makes the database unless an earlier finished run left it.
 void prepareInvoiceData();
 

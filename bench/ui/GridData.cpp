@@ -1,5 +1,7 @@
 #include "GridData.h"
 
+#include "bench/BenchDatabase.h"
+
 #include "platform/db/Connection.h"
 
 #include <algorithm>
@@ -9,12 +11,6 @@
 namespace velmora::bench {
 
 namespace {
-
-std::string benchDatabase()
-{
-    const char* name = std::getenv("VELMORA_BENCH_DB");
-    return name && *name ? name : "velmora_bench";
-}
 
 void makeGrid(db::Connection& c, const GridScale& s)
 {
@@ -40,19 +36,12 @@ void makeGrid(db::Connection& c, const GridScale& s)
 
 GridScale gridScale()
 {
-    double scale = 1;
-    if (const char* text = std::getenv("VELMORA_BENCH_SCALE"); text && *text)
-        scale = std::strtod(text, nullptr);
-    if (!(scale > 0))
-        scale = 1;
-    return GridScale{std::max(1L, static_cast<long>(200000 * scale))};
+    return GridScale{scaled(200000)};
 }
 
 db::ConnectionSettings gridSettings()
 {
-    db::ConnectionSettings s = db::ConnectionSettings::fromEnvironment();
-    s.database = benchDatabase();
-    return s;
+    return benchServer(benchDatabaseName());
 }
 
 void prepareGridData()
@@ -61,7 +50,7 @@ void prepareGridData()
     server.database.clear();
     {
         db::Connection c(server);
-        c.execute("create database if not exists `" + benchDatabase() + "` character set utf8mb4");
+        c.execute("create database if not exists `" + benchDatabaseName() + "` character set utf8mb4");
     }
     db::Connection c(gridSettings());
     c.execute("create table if not exists bench_tables (name varchar(64) primary key, rows_done bigint)");

@@ -13,8 +13,16 @@ struct Keyword {
     std::string word;  // lower case; "group", "order" stand for "group by", "order by"
 };
 
+// "force index for order by (k)": a table's index hint, from its first word to its ')'.
+struct IndexHint {
+    std::size_t at;
+    std::size_t end;
+    bool forOrder;  // "for order by": chosen for the statement's own ORDER BY
+};
+
 struct Scan {
-    std::vector<Keyword> keywords;  // of the statement's own level, outside quotes and comments
+    std::vector<Keyword> keywords;  // of the statement's own level, outside quotes, comments and hints
+    std::vector<IndexHint> hints;   // of the statement's own level
     std::size_t codeEnd = 0;        // just after the last character that is not blank, comment or ';'
 };
 
@@ -37,6 +45,10 @@ Scan scan(std::string_view s)
                                         "union", "into", "procedure", "window", "lock"};
     Scan out;
     int depth = 0;
+    // The words of an index hint ("for", "order by") are not the statement's own.
+    std::optional<IndexHint> hint;
+    std::string previous;
+    std::size_t previousAt = 0;
     for (std::size_t i = 0; i < s.size();) {
         const char c = s[i];
         if (c == '\'' || c == '"' || c == '`') {
@@ -69,9 +81,17 @@ Scan scan(std::string_view s)
                 std::string w;
                 for (std::size_t k = i; k < j; ++k)
                     w += static_cast<char>(std::tolower(static_cast<unsigned char>(s[k])));
-                for (const char* k : interesting)
-                    if (w == k)
-                        out.keywords.push_back({i, w});
+                if (!hint && (w == "index" || w == "key") &&
+                    (previous == "use" || previous == "force" || previous == "ignore"))
+                    hint = IndexHint{previousAt, 0, false};
+                if (hint)
+                    hint->forOrder = hint->forOrder || w == "order";
+                else
+                    for (const char* k : interesting)
+                        if (w == k)
+                            out.keywords.push_back({i, w});
+                previous = std::move(w);
+                previousAt = i;
             }
             i = j;
             out.codeEnd = i;
@@ -82,6 +102,11 @@ Scan scan(std::string_view s)
                 --depth;
             ++i;
             out.codeEnd = i;
+            if (hint && c == ')' && depth == 0) {
+                hint->end = i;
+                out.hints.push_back(*hint);
+                hint.reset();
+            }
         }
     }
     return out;
@@ -167,8 +192,16 @@ bool locksRows(std::string_view statement)
     return false;
 }
 
-std::string withLeadingOrder(std::string_view statement, std::string_view term)
+std::string withLeadingOrder(std::string_view text, std::string_view term)
 {
+    // An index named for the statement's own order cannot serve another: forced, it would have the
+    // server walk the index and sort after all, slower than reading the table.
+    std::string unhinted(text);
+    const std::vector<IndexHint> hints = scan(text).hints;
+    for (auto h = hints.rbegin(); h != hints.rend(); ++h)
+        if (h->forOrder)
+            unhinted.erase(h->at, h->end - h->at);
+    const std::string_view statement = unhinted;
     const Scan sc = scan(statement);
     std::optional<std::size_t> from, order;
     std::size_t tail = sc.codeEnd;

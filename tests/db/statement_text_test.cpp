@@ -37,6 +37,8 @@ TEST(StatementText, ConditionGoesWhereTheServerExpectsIt)
         {"select `order`.* from st as `order` order by `order`.v",
          "select `order`.* from st as `order` where k=1 order by `order`.v", 2},
         {"select * from st where k>0 for update", "select * from st where ( k>0 ) and (k=1) for update", 2},
+        {"select * from st force index for order by (primary) order by fila",
+         "select * from st force index for order by (primary) where k=1 order by fila", 2},
         {"(select * from st where v='a') union all (select * from st where v='b') order by v",
          "select * from ((select * from st where v='a') union all (select * from st where v='b') ) as velmora_linked "
          "where k=1 order by v",
@@ -73,6 +75,10 @@ TEST(StatementText, LeadingOrderKeepsTheStatementsOwnOrderForTies)
         {"select * from so where v<>'order by' for update", "select * from so where v<>'order by' order by 2 asc for update", "3"},
         {"select v, max(k) from so group by v", "select v, max(k) from so group by v order by 2 asc ", "ba"},
         {"select * from so limit 2", "", ""},
+        // The index for the statement's own order is no use for another.
+        {"select * from so force index for order by (primary) where k>0 order by id desc",
+         "select * from so  where k>0 order by 2 asc, id desc", "312"},
+        {"select * from so use key for join (primary) order by id", "select * from so use key for join (primary) order by 2 asc, id", "3"},
         {"select * from so union select * from so", "", ""},
     };
     for (const Case& t : cases) {
