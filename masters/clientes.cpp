@@ -3,6 +3,7 @@
 #include "InUse.h"
 
 #include "common/ExportGridToWorkbook.h"
+#include "common/RecordOfList.h"
 #include "common/TitleClickSort.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Handlers.h"
@@ -34,6 +35,9 @@ public:
 constexpr const char* customerLink = "id;Idempresa";
 constexpr const char* destinationLink = "idcliente;codigo;idempresa";
 constexpr const char* articleLink = "idcliente;id;idempresa";
+constexpr const char* customerRecord = "select * from clientes";
+constexpr const char* destinationRecord = "select * from clientes_destinos";
+constexpr const char* articleRecord = "select * from clientes_articulos";
 
 // The record filter that keeps exactly the document current in a history list.
 std::string oneDocument(const db::Query& list)
@@ -61,15 +65,15 @@ Tfclientes::Tfclientes(const common::Session& s, DocumentScreens documents, QWid
     setWindowState(Qt::WindowMaximized);
     qclientes.setSql(activeOnly("clientes", "nombre_corto", false));
     qclientes.setMaster(session.dsqempresas, "id", "Idempresa");
-    dtclientes.setSql("select * from clientes");
+    dtclientes.setSql(customerRecord);
     dtclientes.setMaster(dsqclientes, customerLink, customerLink);
     qdestinos.setSql(activeOnly("clientes_destinos", "descripcion", false));
     qdestinos.setMaster(dsqclientes, customerLink, "idcliente;idempresa");
-    dtdestinos.setSql("select * from clientes_destinos");
+    dtdestinos.setSql(destinationRecord);
     dtdestinos.setMaster(dsqdestinos, destinationLink, destinationLink);
     qarticulos.setSql(activeOnly("clientes_articulos", "desc_cliente", false));
     qarticulos.setMaster(dsqclientes, customerLink, "idcliente;idempresa");
-    dtarticulos.setSql("select * from clientes_articulos");
+    dtarticulos.setSql(articleRecord);
     dtarticulos.setMaster(dsqarticulos, articleLink, articleLink);
 
     // The customer and the destination are joined within the order's company: the same codes
@@ -319,14 +323,12 @@ void Tfclientes::todosarticulosClick()
 
 void Tfclientes::followList(db::Query& record)
 {
-    if (record.hasMaster())
-        return;
     if (&record == &dtclientes)
-        dtclientes.setMaster(dsqclientes, customerLink, customerLink);
+        common::followListAgain(dtclientes, customerRecord, dsqclientes, customerLink, customerLink);
     else if (&record == &dtdestinos)
-        dtdestinos.setMaster(dsqdestinos, destinationLink, destinationLink);
+        common::followListAgain(dtdestinos, destinationRecord, dsqdestinos, destinationLink, destinationLink);
     else
-        dtarticulos.setMaster(dsqarticulos, articleLink, articleLink);
+        common::followListAgain(dtarticulos, articleRecord, dsqarticulos, articleLink, articleLink);
 }
 
 // Destinations and articles are added to a stored customer only.
@@ -340,13 +342,13 @@ void Tfclientes::requireSavedCustomer() const
 
 void Tfclientes::BtCNuevoClick()
 {
-    dtclientes.clearMaster();
+    common::detachFromList(dtclientes);
     usualClick(BtCNuevo);  // the code proposed is the largest of every company's plus one
 }
 
 void Tfclientes::btCmodificarClick()
 {
-    dtclientes.clearMaster();
+    common::detachFromList(dtclientes);
     usualClick(btCmodificar);
 }
 
@@ -403,13 +405,13 @@ void Tfclientes::dtclientesBeforePost()
 void Tfclientes::btDnuevoClick()
 {
     requireSavedCustomer();
-    dtdestinos.clearMaster();
+    common::detachFromList(dtdestinos);
     usualClick(btDnuevo);
 }
 
 void Tfclientes::btDmodificarClick()
 {
-    dtdestinos.clearMaster();
+    common::detachFromList(dtdestinos);
     usualClick(btDmodificar);
 }
 
@@ -440,7 +442,7 @@ void Tfclientes::btAnuevoClick()
     requireSavedCustomer();
     const long long empresa = qclientes.fieldByName("Idempresa").asInteger();
     const long long cliente = qclientes.fieldByName("id").asInteger();
-    dtarticulos.clearMaster();
+    common::detachFromList(dtarticulos);
     usualClick(btAnuevo);
     dtarticulos.fieldByName("idempresa").setInteger(empresa);
     dtarticulos.fieldByName("idcliente").setInteger(cliente);
@@ -448,7 +450,7 @@ void Tfclientes::btAnuevoClick()
 
 void Tfclientes::btAmodificarClick()
 {
-    dtarticulos.clearMaster();
+    common::detachFromList(dtarticulos);
     usualClick(btAmodificar);
 }
 

@@ -5,6 +5,7 @@
 #include "masters/buscararticulosprov.h"
 
 #include "common/InCellLookup.h"
+#include "common/RecordOfList.h"
 #include "common/TitleClickSort.h"
 #include "common/UpperCaseBox.h"
 #include "platform/ui/Application.h"
@@ -23,6 +24,7 @@ const char* const listBase =
     "select e.*,p.nombre_corto as nomproveedor from entradas e left join proveedores p"
     " on p.Idempresa=e.idempresa and p.id=e.idproveedor";
 const char* const listOrder = " order by e.fecha desc,e.idproveedor";
+const char* const receiptStatement = "select * from entradas order by fecha desc,idproveedor";
 
 std::string number(const db::Query& q, const char* field)
 {
@@ -33,7 +35,7 @@ std::string number(const db::Query& q, const char* field)
 Tfentradas::Tfentradas(const common::Session& s, QWidget* parent) : RecordScreen(s, parent)
 {
     qentradas.setReadOnly(true);
-    entradas.setSql("select * from entradas order by fecha desc,idproveedor");
+    entradas.setSql(receiptStatement);
     entradas_detalle.setSql("select * from entradas_detalle");
     qproveedores.setSql("select * from proveedores order by nombre");
     qproveedores.setReadOnly(true);
@@ -175,7 +177,7 @@ void Tfentradas::tbuscarChange()
 // half-typed or show another.
 void Tfentradas::BtENuevoClick()
 {
-    entradas.clearMaster();
+    common::detachFromList(entradas);
     entradas.append();
     entradas.fieldByName("idempresa").setInteger(common::companyInUse(session.qempresas));
     focusDate();
@@ -215,13 +217,13 @@ void Tfentradas::BtEcancelarClick()
 
 void Tfentradas::attachToList()
 {
-    entradas.setMaster(dsqentradas, "idempresa;id", "idempresa;id");
+    common::followListAgain(entradas, receiptStatement, dsqentradas, "idempresa;id", "idempresa;id");
 }
 
 void Tfentradas::BtEborrarClick()
 {
     entradas.remove();
-    qentradas.refresh();
+    qentradas.refreshRecord();  // the receipt leaves the list, which stays where it was
 }
 
 void Tfentradas::Button1Click()

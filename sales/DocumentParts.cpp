@@ -119,30 +119,53 @@ void DocumentParts::arrange(const DocumentControls& c)
     bindBox(c.total, d_.dsheader, "total", true);
 }
 
+// The statements of the header's own customer and destination (the header browsed, with a record).
+std::pair<std::string, std::string> DocumentParts::ownCustomerStatements() const
+{
+    const db::Query& h = d_.header;
+    db::Connection& c = h.connection();
+    const std::string E = db::sqlNumber(h.fieldByName("idempresa").asInteger());
+    const std::string C = db::sqlNumber(h.fieldByName("idcliente").asInteger());
+    const std::string D = c.quote(h.fieldByName("iddestino").asString());
+    return {"select * from clientes where idempresa=" + E + " and id=" + C,
+            "select * from clientes_destinos where idempresa=" + E + " and idcliente=" + C + " and codigo=" + D};
+}
+
 void DocumentParts::showOwnCustomer()
 {
     db::Query& h = d_.header;
     if (h.state() != db::DataSetState::Browse || h.isEmpty())
         return;
-    db::Connection& c = h.connection();
-    const std::string E = db::sqlNumber(h.fieldByName("idempresa").asInteger());
-    const std::string C = db::sqlNumber(h.fieldByName("idcliente").asInteger());
-    const std::string D = c.quote(h.fieldByName("iddestino").asString());
-    reread(d_.clientes, "select * from clientes where idempresa=" + E + " and id=" + C);
-    reread(d_.destinos,
-           "select * from clientes_destinos where idempresa=" + E + " and idcliente=" + C + " and codigo=" + D);
+    const auto [clientes, destinos] = ownCustomerStatements();
+    reread(d_.clientes, clientes);
+    reread(d_.destinos, destinos);
 }
 
 void DocumentParts::relinkCustomerLists()
 {
-    if (!d_.header.active())
+    db::Query& h = d_.header;
+    if (!h.active())
         return;
-    d_.destinos.close();
-    d_.clientes.close();
-    if (d_.header.editing())
+    if (h.editing()) {
+        // Tied and open already (the header is being saved): opening them again would read the
+        // customer list as far as the header's customer only to show the same rows.
+        if (d_.destinos.hasMaster() && d_.clientes.active() && d_.destinos.active())
+            return;
+        d_.destinos.close();
+        d_.clientes.close();
         d_.destinos.setMaster(d_.dsclientes, "Idempresa;id", "Idempresa;idcliente");
-    else
+    } else {
+        d_.destinos.close();
+        d_.clientes.close();
         d_.destinos.clearMaster();
+        // A browsed header shows its own customer at once, as its data change would right after;
+        // the whole customer list, opened first, would be read as far as that customer for nothing.
+        if (h.state() == db::DataSetState::Browse && !h.isEmpty()) {
+            const auto [clientes, destinos] = ownCustomerStatements();
+            d_.clientes.setSql(clientes);
+            d_.destinos.setSql(destinos);
+        }
+    }
     d_.clientes.open();
     d_.destinos.open();
 }
@@ -209,6 +232,27 @@ void DocumentParts::searchArticle(ui::KeyDown& key, QWidget* parent)
     if (line->isEmpty())
         line->append();
     masters::chooseArticleIntoLine(line->connection(), *line, parent);
+}
+
+std::vector<std::string> DocumentParts::key() const
+{
+    std::vector<std::string> k;
+    for (const char* field : {"idempresa", "serie", "id"})
+        k.push_back(d_.header.fieldByName(field).asString());
+    return k;
+}
+
+void DocumentParts::noteKeyAtEditing()
+{
+    if (d_.header.state() == db::DataSetState::Edit && keyAtEditing_.empty())
+        keyAtEditing_ = key();
+    else if (d_.header.state() != db::DataSetState::Edit)
+        keyAtEditing_.clear();
+}
+
+bool DocumentParts::keptItsKey() const
+{
+    return !keyAtEditing_.empty() && keyAtEditing_ == key();
 }
 
 void DocumentParts::showDatabaseTotals()

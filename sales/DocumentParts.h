@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -67,7 +69,8 @@ public:
     // read again while they already are.
     void showOwnCustomer();
     // On every change of the header's state: while it is added or edited the destinations are the
-    // chosen customer's, otherwise they are not tied to the customer list.
+    // chosen customer's, otherwise they are not tied to the customer list and both lists hold the
+    // header's own customer and destination.
     void relinkCustomerLists();
     // Every customer and destination to choose from; only `company`'s when given.
     void reloadCustomerLists(std::optional<long long> company);
@@ -91,9 +94,20 @@ public:
     // keeps them, reading only the header's own row.
     void showDatabaseTotals();
 
+    // On every change of the header's state: the key it has as its editing begins.
+    void noteKeyAtEditing();
+    // The header, saved after editing, has the company, series and number it had when the editing
+    // began, so it keeps its place in the list.
+    bool keptItsKey() const;
+
 private:
+    std::pair<std::string, std::string> ownCustomerStatements() const;
+
+    std::vector<std::string> key() const;
+
     DocumentData d_;
     ui::DBGrid* lines_ = nullptr;
+    std::vector<std::string> keyAtEditing_;
 };
 
 }  // namespace velmora::sales

@@ -98,7 +98,7 @@ bool Tffacturas::cancelInsteadOfDeleting()
                 .arg(name)))
         return true;
     verifactu::cancelInvoice(facturas.connection(), currentInvoice());
-    facturas.refresh();
+    facturas.refreshRecord();  // of the list only this invoice's row changed
     facturasdetalle.refresh();
     qfacturasiva.refresh();
     rereadNotes();
@@ -117,7 +117,7 @@ void Tffacturas::btfemitirClick()
                 .arg(name)))
         return;
     verifactu::issueInvoice(facturas.connection(), currentInvoice());
-    facturas.refresh();
+    facturas.refreshRecord();  // of the list only this invoice's row changed
     showIssuedState();
 }
 

@@ -47,16 +47,13 @@ void settleLines(PricedDocument& d)
 }
 
 // What the database holds now: after the panel's work, and after a failure rolled it back.
-void showStored(PricedDocument& d, const DocumentKey& k, bool toLastLine)
+void showStored(PricedDocument& d, bool toLastLine)
 {
     if (d.lines.editing())
         d.lines.cancel();
-    if (d.header.editing()) {
-        d.header.refreshRecord();  // keeps what is being typed into the header
-    } else {
-        d.header.refresh();
-        d.header.locate("idempresa;serie;id", {k.company, k.serie, k.id});
-    }
+    // Only the header's own row changed: it is read again by its key, not the whole list (a header
+    // being typed into keeps what was typed).
+    d.header.refreshRecord();
     d.lines.refresh();
     if (toLastLine)
         d.lines.last();
@@ -74,13 +71,13 @@ void asOneStep(PricedDocument& d, bool toLastLine, Work work)
         transaction.commit();
     } catch (...) {
         try {
-            showStored(d, k, toLastLine);
+            showStored(d, toLastLine);
         } catch (...) {
             // The first error is the one the user needs to read.
         }
         throw;
     }
-    showStored(d, k, toLastLine);
+    showStored(d, toLastLine);
 }
 
 void setPrice(db::Query& lines, double price)

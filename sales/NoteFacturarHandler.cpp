@@ -29,8 +29,7 @@ void Tfalbaranes::btafacturarClick()
     ui::UserDialogs::current().showMessage(QStringLiteral("¡¡¡ FACTURA CREADA CORRECTAMENTE CON EL NUMERO: %1/%2 ¡¡¡¡")
                                                .arg(QString::fromStdString(note.serie))
                                                .arg(number));
-    albaranes.refresh();
-    positionOn(note.serie, note.id);
+    albaranes.refreshRecord();  // of the list only this note's row changed, now invoiced
 }
 
 }  // namespace velmora::sales

@@ -66,6 +66,7 @@ void Tfalbaranes::dsalbaranesStateChange()
 {
     if (!albaranes.active())
         return;
+    document_.noteKeyAtEditing();
     document_.relinkCustomerLists();
     if (albaranes.state() == db::DataSetState::Browse && !albaranes.isEmpty())
         btafacturar->setEnabled(albaranes.fieldByName("facturado").asInteger() != 1);
@@ -131,6 +132,8 @@ void Tfalbaranes::btAguardarClick()
     if (!albaranes.editing())
         return;
     const bool insertando = albaranes.state() == db::DataSetState::Insert;
+    // An edited note that keeps its number keeps its place in the list: only its row is read again.
+    const bool keepsItsPlace = !insertando && document_.keptItsKey();
 
     if (!qcuentas.isEmpty())
         albaranes.fieldByName("cccuentabancaria")
@@ -149,8 +152,12 @@ void Tfalbaranes::btAguardarClick()
     albaranesdetalle.open();
     albaranesdetalle.refresh();
     albaranesdetalle.last();
-    albaranes.refresh();
-    positionOn(serie, id);
+    if (keepsItsPlace) {
+        albaranes.refreshRecord();
+    } else {
+        albaranes.refresh();
+        positionOn(serie, id);
+    }
     qalbaranesiva.open();
     qalbaranesiva.refresh();
     Panel3->setEnabled(false);

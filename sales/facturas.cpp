@@ -144,6 +144,7 @@ void Tffacturas::dsfacturasDataChange()
 // lists follow the state.
 void Tffacturas::dsfacturasStateChange()
 {
+    document_.noteKeyAtEditing();
     showIssuedState();
     document_.relinkCustomerLists();
 }
@@ -199,10 +200,16 @@ void Tffacturas::openLinesIfClosed()
 // Every save of a header goes through here.
 void Tffacturas::btfguardarClick()
 {
+    // An edited invoice that keeps its number keeps its place in the list: only its row is read
+    // again. A new or renumbered one takes its place in the list's order.
+    const bool keepsItsPlace = facturas.state() == db::DataSetState::Edit && document_.keptItsKey();
     saveInvoiceHeader(facturas, proposedNumber_);
     proposedNumber_.reset();
     openLinesIfClosed();
-    facturas.refresh();
+    if (keepsItsPlace)
+        facturas.refreshRecord();
+    else
+        facturas.refresh();
     facturasdetalle.refresh();
     qfacturasiva.refresh();
     paneldatos->setEnabled(false);

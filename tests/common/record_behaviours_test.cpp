@@ -4,6 +4,7 @@
 #include "common/FreshData.h"
 #include "common/ListOpensOnEntry.h"
 #include "common/NextIdentifier.h"
+#include "common/RecordOfList.h"
 #include "common/SearchBox.h"
 #include "common/Session.h"
 #include "common/StateDrivenControls.h"
@@ -193,6 +194,43 @@ TEST(EntryBehaviours, AListOpensAndABoxClearsWhenTheFocusArrives)
     picker->hidePopup();
     price->setFocus();
     EXPECT_EQ(price->text(), "");
+}
+
+// A record shown from a long list is taken off the list for a new one, holding only its row, and
+// follows the list again afterwards.
+TEST_F(RecordBehavioursTest, ARecordTakenOffItsListHoldsOnlyItsRowAndFollowsTheListAgain)
+{
+    const int rows = 3 * db::Query::firstPage;
+    c.execute("create table if not exists rb_long (id int primary key, nombre varchar(20))");
+    c.execute("delete from rb_long");
+    c.execute("insert into rb_long select seq, concat('n', seq) from seq_1_to_" + std::to_string(rows));
+    db::Query list{c, "list"}, record{c, "record"};
+    db::DataSource dslist{&list};
+    list.setSql("select id from rb_long order by id desc");
+    record.setSql("select * from rb_long");
+    record.setMaster(dslist, "id", "id");
+    list.open();
+    record.open();
+    list.setRecNo(db::Query::firstPage + 10);
+    const long long shown = rows - db::Query::firstPage - 9;
+    ASSERT_EQ(record.fieldByName("id").asInteger(), shown);
+
+    common::detachFromList(record);
+    EXPECT_FALSE(record.hasMaster());
+    EXPECT_EQ(record.fetchedCount(), 1);
+    list.next();
+    EXPECT_EQ(record.fieldByName("id").asInteger(), shown);  // moving in the list leaves it alone
+    record.append();
+    EXPECT_EQ(record.fetchedCount(), 2);
+    record.cancel();
+    EXPECT_EQ(record.fieldByName("nombre").asString(), "n" + std::to_string(shown));
+
+    common::followListAgain(record, "select * from rb_long", dslist, "id", "id");
+    EXPECT_EQ(record.fieldByName("id").asInteger(), shown - 1);
+    list.next();
+    EXPECT_EQ(record.fieldByName("id").asInteger(), shown - 2);
+    record.clearMaster();  // its own statement again: the whole table
+    EXPECT_EQ(record.recordCount(), rows);
 }
 
 }  // namespace
