@@ -209,7 +209,7 @@ void Query::reread(bool stayOnRecord)
     if (!id.empty() && searchable) {
         // Rows are read only as far as the record is, in one wait.
         int p = 0;
-        readOn(readChunk, [&] {
+        readOn(firstPage, [&] {
             for (; position < 0 && p < fetchedCount(); ++p) {
                 Peek at(*this, p);
                 if (identity(idFields) == id)

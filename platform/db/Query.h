@@ -136,7 +136,7 @@ public:
     // It is called between chunks, never in the middle of one; whatever it lets run meanwhile finds
     // the list being read: it may look at the rows read so far, but reads no more of them.
     static inline std::function<void(Wait, std::size_t rowsRead)> waitIndicator;
-    // Rows read between two calls of waitIndicator: some milliseconds' worth.
+    // Rows read between two calls of waitIndicator, at most: some milliseconds' worth.
     static inline std::size_t readChunk = 4096;
     int recNo() const;  // 1-based; 0 when empty
     void setRecNo(int recNo);
@@ -258,8 +258,8 @@ private:
     std::size_t pullBusy(std::size_t rows);  // the same, once fetching_ is set
     bool reach(int position);            // reads until the position is visible or the list is whole
     // Asks `enough` about the rows read so far, and while it answers no reads on, `first` rows and
-    // then a chunk at a time, until the list is whole, telling waitIndicator. Nothing else reads
-    // meanwhile.
+    // then twice as many each time up to readChunk, until the list is whole, telling waitIndicator.
+    // Nothing else reads meanwhile.
     void readOn(std::size_t first, const std::function<bool()>& enough);
     bool reachTelling(int position);     // the same, telling RowsAppended
     void topUp() { reach(firstPage - 1); }

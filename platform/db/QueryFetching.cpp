@@ -7,6 +7,7 @@
 #include "RowStream.h"
 #include "StatementText.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -119,12 +120,15 @@ void Query::readOn(std::size_t first, const std::function<bool()>& enough)
         if (waitIndicator)
             waitIndicator(stage, store_.fetched());
     };
+    // Growing chunks: what is looked for near the rows read costs little more than reading it.
+    const std::size_t chunk = std::max<std::size_t>(readChunk, 1);
     std::exception_ptr failure;
     try {
         tell(Wait::Started);
-        for (std::size_t rows = first; !enough() && !store_.complete(); rows = readChunk) {
+        for (std::size_t rows = std::clamp<std::size_t>(first, 1, chunk); !enough() && !store_.complete();
+             rows = std::min(rows * 2, chunk)) {
             const std::size_t before = store_.fetched();
-            pullBusy(std::max<std::size_t>(rows, 1));
+            pullBusy(rows);
             if (store_.fetched() != before)
                 tell(Wait::Reading);
         }

@@ -158,7 +158,7 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
         return found >= 0;
     };
     // Rows not read yet are read only as far as the record is, in one wait.
-    readOn(readChunk, seen);
+    readOn(firstPage, seen);
     if (fetchedCount() != before)
         notify(DataEvent::RowsAppended);
     if (found < 0)

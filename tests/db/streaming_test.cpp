@@ -149,12 +149,13 @@ TEST_F(Streaming, ReadingTheRestTellsHowManyRowsHaveArrived)
     };
 
     open(q);
+    const int before = q.fetchedCount();
     told.clear();  // the first page's wait
     q.last();
     EXPECT_EQ(q.recNo(), rows);
     ASSERT_GE(told.size(), 4u);
     EXPECT_EQ(told.front().stage, Query::Wait::Started);
-    EXPECT_EQ(told.front().rows, static_cast<std::size_t>(Query::firstPage));
+    EXPECT_EQ(told.front().rows, static_cast<std::size_t>(before));
     EXPECT_EQ(told.back().stage, Query::Wait::Finished);
     EXPECT_EQ(told.back().rows, static_cast<std::size_t>(rows));
     EXPECT_EQ(told[told.size() - 2].rows, static_cast<std::size_t>(rows));
