@@ -219,12 +219,16 @@ void Query::reread(bool stayOnRecord)
     int position = -1;
     const bool searchable = std::all_of(idFields.begin(), idFields.end(), [](const Field* f) { return f->column_ >= 0; });
     if (!id.empty() && searchable) {
-        // Rows are read only as far as the record is.
-        for (int p = 0; position < 0 && reach(p); ++p) {
-            Peek at(*this, p);
-            if (identity(idFields) == id)
-                position = p;
-        }
+        // Rows are read only as far as the record is, in one wait.
+        int p = 0;
+        readOn(firstPage, [&] {
+            for (; position < 0 && p < fetchedCount(); ++p) {
+                Peek at(*this, p);
+                if (identity(idFields) == id)
+                    position = p;
+            }
+            return position >= 0;
+        });
     }
     if (position < 0 && stayOnRecord) {
         reach(oldPosition);

@@ -126,11 +126,18 @@ public:
     // Reads up to `rows` more rows of the statement; tells RowsAppended when visible ones arrived and
     // answers how many did. Nothing while the list is already being read (a nested event loop).
     int fetchMore(int rows);
-    // Reads the rest, telling a long wait to waitIndicator.
+    // Reads the rest, telling the wait to waitIndicator.
     void fetchAll();
     static constexpr int firstPage = 200;
-    // Told true before a wait for the rest of a list and false after it (the window shows it).
-    static inline std::function<void(bool waiting)> waitIndicator;
+    // A wait for the rest of a list, as told to waitIndicator with the statement's rows read so far:
+    // Started, Reading after each chunk that brought rows, Finished (also when the reading failed).
+    enum class Wait { Started, Reading, Finished };
+    // Told while the rest of a list is read whole, so the window can show it, repaint and count.
+    // It is called between chunks, never in the middle of one; whatever it lets run meanwhile finds
+    // the list being read: it may look at the rows read so far, but reads no more of them.
+    static inline std::function<void(Wait, std::size_t rowsRead)> waitIndicator;
+    // Rows read between two calls of waitIndicator, at most: some milliseconds' worth.
+    static inline std::size_t readChunk = 4096;
     int recNo() const;  // 1-based; 0 when empty
     void setRecNo(int recNo);
     Bookmark bookmark() const;
@@ -248,7 +255,12 @@ private:
     std::string sortedStatement(const std::string& statement) const;
     void startRows(bool sortByServer);
     std::size_t pull(std::size_t rows);  // appends what arrives to the view, telling no one
+    std::size_t pullBusy(std::size_t rows);  // the same, once fetching_ is set
     bool reach(int position);            // reads until the position is visible or the list is whole
+    // Asks `enough` about the rows read so far, and while it answers no reads on, `first` rows and
+    // then twice as many each time up to readChunk, until the list is whole, telling waitIndicator.
+    // Nothing else reads meanwhile.
+    void readOn(std::size_t first, const std::function<bool()>& enough);
     bool reachTelling(int position);     // the same, telling RowsAppended
     void topUp() { reach(firstPage - 1); }
     void readAllQuietly();

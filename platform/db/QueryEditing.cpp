@@ -325,10 +325,13 @@ void Query::reloadRecord()
     Result r = connection_.select(addCondition(effectiveSql(), condition));
     const RowStore::RowId row = currentRow();
     if (!r.next()) {  // gone, or no longer one of the statement's rows
-        view_.erase(view_.begin() + cursor_);
+        const int at = cursor_;
+        view_.erase(view_.begin() + at);
         store_.drop(row);
-        reach(cursor_);  // the next row, when not read yet
-        cursor_ = view_.empty() ? -1 : std::min(cursor_, fetchedCount() - 1);
+        cursor_ = -1;  // nothing current while the next row is read
+        readRow_ = noRow;
+        reach(at);  // the next row, when not read yet
+        cursor_ = view_.empty() ? -1 : std::min(at, fetchedCount() - 1);
         readRow_ = currentRow();
         eof_ = bof_ = view_.empty();
         notify(DataEvent::RowsChanged);
@@ -410,10 +413,13 @@ void Query::remove()
         },
         [&] { return connection_.select(selectRowStatement(connection_, table, {where[0].column}, where)).rowCount() == 0; });
     const RowStore::RowId row = currentRow();
-    view_.erase(view_.begin() + cursor_);
+    const int at = cursor_;
+    view_.erase(view_.begin() + at);
     store_.drop(row);
-    reach(cursor_);  // the next row, when not read yet
-    cursor_ = view_.empty() ? -1 : std::min(cursor_, fetchedCount() - 1);
+    cursor_ = -1;  // nothing current while the next row is read
+    readRow_ = noRow;
+    reach(at);  // the next row, when not read yet
+    cursor_ = view_.empty() ? -1 : std::min(at, fetchedCount() - 1);
     readRow_ = currentRow();
     eof_ = bof_ = view_.empty();
     notify(DataEvent::RowsChanged);

@@ -7,6 +7,7 @@
 #include "RowStream.h"
 #include "StatementText.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -62,6 +63,11 @@ std::size_t Query::pull(std::size_t rows)
     if (store_.complete() || fetching_)
         return 0;
     Flag busy(fetching_);
+    return pullBusy(rows);
+}
+
+std::size_t Query::pullBusy(std::size_t rows)
+{
     const std::size_t first = store_.size();
     std::exception_ptr failure;
     try {
@@ -92,28 +98,46 @@ std::size_t Query::pull(std::size_t rows)
 
 bool Query::reach(int position)
 {
-    while (static_cast<int>(view_.size()) <= position && !store_.complete() && !fetching_)
-        pull(std::max<std::size_t>(firstPage, static_cast<std::size_t>(position) + 1 - view_.size()));
-    return position >= 0 && position < static_cast<int>(view_.size());
+    const auto there = [&] { return static_cast<int>(view_.size()) > position; };
+    if (!there())
+        readOn(std::max<std::size_t>(firstPage, static_cast<std::size_t>(position) + 1 - view_.size()), there);
+    return position >= 0 && there();
 }
 
 void Query::readAllQuietly()
 {
-    if (store_.complete() || fetching_)
+    readOn(readChunk, [] { return false; });
+}
+
+void Query::readOn(std::size_t first, const std::function<bool()>& enough)
+{
+    if (enough() || store_.complete() || fetching_)
         return;
-    struct Indicator {
-        Indicator()
-        {
-            if (waitIndicator)
-                waitIndicator(true);
+    // Busy for the whole wait, not per chunk: the window may repaint between chunks, and a grid's
+    // slice or a painted cell must not read on from under this reading.
+    Flag busy(fetching_);
+    const auto tell = [this](Wait stage) {
+        if (waitIndicator)
+            waitIndicator(stage, store_.fetched());
+    };
+    // Growing chunks: what is looked for near the rows read costs little more than reading it.
+    const std::size_t chunk = std::max<std::size_t>(readChunk, 1);
+    std::exception_ptr failure;
+    try {
+        tell(Wait::Started);
+        for (std::size_t rows = std::clamp<std::size_t>(first, 1, chunk); !enough() && !store_.complete();
+             rows = std::min(rows * 2, chunk)) {
+            const std::size_t before = store_.fetched();
+            pullBusy(rows);
+            if (store_.fetched() != before)
+                tell(Wait::Reading);
         }
-        ~Indicator()
-        {
-            if (waitIndicator)
-                waitIndicator(false);
-        }
-    } waiting;
-    pull(everyRow);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    tell(Wait::Finished);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int Query::fetchMore(int rows)

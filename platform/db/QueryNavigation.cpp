@@ -145,15 +145,20 @@ bool Query::locate(std::string_view fieldList, const std::vector<Value>& values,
     checkBrowseMode();
     int found = -1;
     const int before = fetchedCount();
-    // Rows not read yet are read only as far as the record is.
-    for (int p = 0; found < 0 && reach(p); ++p) {
-        Peek at(*this, p);
-        bool all = true;
-        for (std::size_t i = 0; i < fs.size() && all; ++i)
-            all = cellMatches(fs[i]->type(), read(*fs[i]), values[i], options);
-        if (all)
-            found = p;
-    }
+    int p = 0;
+    const auto seen = [&] {
+        for (; found < 0 && p < fetchedCount(); ++p) {
+            Peek at(*this, p);
+            bool all = true;
+            for (std::size_t i = 0; i < fs.size() && all; ++i)
+                all = cellMatches(fs[i]->type(), read(*fs[i]), values[i], options);
+            if (all)
+                found = p;
+        }
+        return found >= 0;
+    };
+    // Rows not read yet are read only as far as the record is, in one wait.
+    readOn(firstPage, seen);
     if (fetchedCount() != before)
         notify(DataEvent::RowsAppended);
     if (found < 0)

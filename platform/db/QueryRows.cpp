@@ -31,6 +31,12 @@ void Query::compileFilter()
 void Query::rebuildView(bool keepRecord)
 {
     const RowStore::RowId current = keepRecord ? currentRow() : noRow;
+    if (!keepRecord) {
+        // The rows may be new ones: nothing points into the old while the window repaints.
+        view_.clear();
+        cursor_ = -1;
+        readRow_ = noRow;
+    }
     if (!sortField_.empty() && !serverSorted_)
         readAllQuietly();  // sorted in memory: every row first
     std::vector<RowStore::RowId> rows;
@@ -54,15 +60,18 @@ void Query::rebuildView(bool keepRecord)
     // Rows the server sorted are in order; once all are here they are sorted as a list read whole
     // is, which changes nothing but rows edited since.
     view_ = store_.complete() ? sortedRows(std::move(rows)) : std::move(rows);
+    const auto place = [&] {
+        cursor_ = view_.empty() ? -1 : 0;
+        if (current != noRow) {
+            const auto it = std::find(view_.begin(), view_.end(), current);
+            if (it != view_.end())
+                cursor_ = static_cast<int>(it - view_.begin());
+        }
+        readRow_ = currentRow();
+    };
+    place();  // before reading on: the window may repaint meanwhile
     topUp();
-
-    cursor_ = view_.empty() ? -1 : 0;
-    if (current != noRow) {
-        const auto it = std::find(view_.begin(), view_.end(), current);
-        if (it != view_.end())
-            cursor_ = static_cast<int>(it - view_.begin());
-    }
-    readRow_ = currentRow();
+    place();
     bof_ = true;
     eof_ = view_.empty();
 }

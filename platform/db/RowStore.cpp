@@ -35,6 +35,7 @@ std::size_t RowStore::fetch(std::size_t count)
         }
         pack();
         ++arrived;
+        ++fetched_;
     }
     return arrived;
 }

@@ -47,6 +47,8 @@ public:
     bool complete() const { return !stream_; }
     // Reads up to `count` more rows of the statement; answers how many arrived.
     std::size_t fetch(std::size_t count);
+    // Rows of the statement read so far (those added here not counted).
+    std::size_t fetched() const { return fetched_; }
 
     CellView cell(RowId row, int column) const;
     Record record(RowId row) const;
@@ -68,6 +70,7 @@ private:
     std::vector<std::uint8_t> flags_;
     std::unordered_map<RowId, Record> records_;  // rows changed or added here
     std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+    std::size_t fetched_ = 0;
     std::size_t blockUsed_ = 0;  // in 4-byte words
     std::size_t blockSize_ = 0;
 };

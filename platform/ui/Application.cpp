@@ -2,6 +2,7 @@
 
 #include "ColumnTitles.h"
 #include "ErrorMessage.h"
+#include "ReadingProgress.h"
 #include "UserDialogs.h"
 
 #include "platform/db/Connection.h"
@@ -16,13 +17,8 @@ namespace velmora::ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Reading the rest of a long list (its last row, an export) takes a moment: the pointer says so.
-    db::Query::waitIndicator = [](bool waiting) {
-        if (waiting)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    // Reading the rest of a long list (its last row, an export) takes a moment: the window says so.
+    showReadingProgress();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

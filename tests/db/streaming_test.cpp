@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,87 @@ TEST_F(Streaming, TheConnectionRunsOtherStatementsWhileRowsArrive)
         EXPECT_EQ(q.fetchedCount(), Query::firstPage);
     }
     EXPECT_EQ(c.scalar("select count(*) from sl"), "1001");
+}
+
+// Reading the rest tells the window how far it got, a chunk at a time, while nothing else reads on;
+// a list already read tells nothing. A reading that fails still tells that it ended.
+TEST_F(Streaming, ReadingTheRestTellsHowManyRowsHaveArrived)
+{
+    struct Told {
+        Query::Wait stage;
+        std::size_t rows;
+        int readMeanwhile;
+    };
+    std::vector<Told> told;
+    Query q(c), failing(c);
+    Query* reading = &q;
+    std::function<void()> onReading;
+    struct Restore {
+        decltype(Query::waitIndicator) hook = Query::waitIndicator;
+        std::size_t chunk = Query::readChunk;
+        ~Restore() { Query::waitIndicator = hook, Query::readChunk = chunk; }
+    } restore;
+    Query::readChunk = 150;
+    Query::waitIndicator = [&](Query::Wait stage, std::size_t n) {
+        // A grid's slice or a painted row asking for more in between reads nothing.
+        const int read = stage == Query::Wait::Reading ? reading->fetchMore(10) : 0;
+        told.push_back({stage, n, read});
+        EXPECT_EQ(reading->fetchedCount(), static_cast<int>(n));
+        if (stage == Query::Wait::Reading && onReading)
+            onReading();
+    };
+
+    open(q);
+    const int before = q.fetchedCount();
+    told.clear();  // the first page's wait
+    q.last();
+    EXPECT_EQ(q.recNo(), rows);
+    ASSERT_GE(told.size(), 4u);
+    EXPECT_EQ(told.front().stage, Query::Wait::Started);
+    EXPECT_EQ(told.front().rows, static_cast<std::size_t>(before));
+    EXPECT_EQ(told.back().stage, Query::Wait::Finished);
+    EXPECT_EQ(told.back().rows, static_cast<std::size_t>(rows));
+    EXPECT_EQ(told[told.size() - 2].rows, static_cast<std::size_t>(rows));
+    for (std::size_t i = 1; i + 1 < told.size(); ++i) {
+        EXPECT_EQ(told[i].stage, Query::Wait::Reading);
+        EXPECT_GT(told[i].rows, told[i - 1].rows);
+        EXPECT_LE(told[i].rows, told[i - 1].rows + Query::readChunk);
+        EXPECT_EQ(told[i].readMeanwhile, 0);
+    }
+
+    told.clear();
+    q.first();
+    q.last();
+    EXPECT_EQ(q.recordCount(), rows);
+    EXPECT_TRUE(told.empty());
+
+    // A record far down is looked for, and a list sorted in memory read again, each in one wait that
+    // shows only rows of the list being read (the hook checks it).
+    const auto waits = [&] {
+        return std::count_if(told.begin(), told.end(), [](const Told& t) { return t.stage == Query::Wait::Started; });
+    };
+    Query far(c);
+    reading = &far;
+    far.setSql("select id, nombre, importe from sl order by id limit 5000");  // the server cannot sort it
+    far.open();
+    told.clear();
+    EXPECT_TRUE(far.locate("id", {Value(900)}));
+    EXPECT_EQ(waits(), 1);
+    far.sortBy("nombre", true);
+    told.clear();
+    far.refresh();
+    EXPECT_EQ(waits(), 1);
+    EXPECT_EQ(told.back().rows, static_cast<std::size_t>(rows));
+
+    // The window failing half-way: the reading stops, says it ended, and the list reads on later.
+    reading = &failing;
+    open(failing);
+    onReading = [] { throw std::runtime_error("ventana"); };
+    told.clear();
+    EXPECT_THROW(failing.recordCount(), std::runtime_error);
+    EXPECT_EQ(told.back().stage, Query::Wait::Finished);
+    onReading = nullptr;
+    EXPECT_EQ(failing.recordCount(), rows);
 }
 
 // Each operation runs on a list read only as far as its first page and on the same list read whole
