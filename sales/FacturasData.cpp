@@ -1,5 +1,9 @@
 #include "FacturasData.h"
 
+#include "platform/db/Connection.h"
+
+#include <string>
+
 namespace velmora::sales {
 
 FacturasData::FacturasData(common::Session s)
@@ -31,7 +35,11 @@ FacturasData::FacturasData(common::Session s)
       qalbaranes2detalle(s.connection, "qalbaranes2detalle"),
       qaux(s.connection, "qaux")
 {
-    facturas.setSql("select * from facturas order by serie, id desc");
+    // In the order of the index made for it, when the database has it (one made before it does not),
+    // so the first invoices arrive without the server sorting every invoice first.
+    const bool listIndex = s.connection.scalar("show index from facturas where key_name='facturas_lista'").has_value();
+    facturas.setSql(std::string("select * from facturas ") +
+                    (listIndex ? "force index for order by (facturas_lista) " : "") + "order by serie, id desc");
     facturasdetalle.setSql("select * from facturas_detalles");
     facturasdetalle.setMaster(dsfacturas, "idempresa;serie;id", "idempresa;serie;idfactura");
     qfacturasiva.setSql("select * from facturas_iva order by tipo ");

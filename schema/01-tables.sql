@@ -435,6 +435,8 @@ CREATE TABLE facturas (
   cc_pago          VARCHAR(160),
   PRIMARY KEY (idempresa, serie, id),
   KEY facturas_serie (serie, id),
+  -- the invoice screen's order: its first rows need no sort of the whole table
+  KEY facturas_lista (serie, id DESC),
   KEY facturas_cliente (idempresa, idcliente),
   KEY facturas_fecha (fecha),
   KEY facturas_nif (nif),
