@@ -129,12 +129,13 @@ public:
     // Reads the rest, telling the wait to waitIndicator.
     void fetchAll();
     static constexpr int firstPage = 200;
-    // A wait for the rest of a list, as told to waitIndicator with the statement's rows read so far:
-    // Started, Reading after each chunk that brought rows, Finished (also when the reading failed).
+    // A wait for rows, as told to waitIndicator with the statement's rows read so far: Started,
+    // Reading after each chunk that brought rows, Finished (also when the reading failed).
     enum class Wait { Started, Reading, Finished };
-    // Told while the rest of a list is read whole, so the window can show it, repaint and count.
-    // It is called between chunks, never in the middle of one; whatever it lets run meanwhile finds
-    // the list being read: it may look at the rows read so far, but reads no more of them.
+    // Told while an action waits for rows (the rest of a list read whole, a record looked for past
+    // the rows read, a first page), so the window can show it, repaint and count. It is called
+    // between chunks, never in the middle of one; whatever it lets run meanwhile finds the list
+    // being read: it may look at the rows read so far, but reads no more of them.
     static inline std::function<void(Wait, std::size_t rowsRead)> waitIndicator;
     // Rows read between two calls of waitIndicator, at most: some milliseconds' worth.
     static inline std::size_t readChunk = 4096;

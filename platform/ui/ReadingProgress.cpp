@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace velmora::ui {
@@ -129,6 +130,8 @@ void showReadingProgress(std::chrono::milliseconds showAfter)
 {
     progress().showAfter = showAfter;
     db::Query::waitIndicator = [](db::Query::Wait stage, std::size_t rows) {
+        if (QThread::currentThread() != qApp->thread())
+            return;  // a background job's list: no window waits for it
         switch (stage) {
         case db::Query::Wait::Started:
             started();

@@ -99,6 +99,35 @@ TEST(ReadingProgress, ALongReadShowsTheCountAndTheGridEndsOnTheWholeList)
     }
 }
 
+// A wait shorter than half a second only shows the waiting pointer.
+TEST(ReadingProgress, AShortReadShowsNoWindow)
+{
+    db::Connection c{test::TestDatabase::settings()};
+    c.execute("create or replace table rp_short (id int primary key)");
+    c.execute("insert into rp_short select seq from seq_1_to_3000");
+    db::Query q{c};
+    q.setSql("select * from rp_short order by id");
+    q.open();
+
+    const auto hook = db::Query::waitIndicator;
+    ui::showReadingProgress();
+    const auto shows = db::Query::waitIndicator;
+    bool windowShown = false;
+    bool cursorWaits = true;
+    db::Query::waitIndicator = [&](db::Query::Wait stage, std::size_t n) {
+        shows(stage, n);
+        windowShown = windowShown || ui::readingProgressWindow();
+        if (stage == db::Query::Wait::Reading)
+            cursorWaits = cursorWaits && QApplication::overrideCursor();
+    };
+    q.last();
+    db::Query::waitIndicator = hook;
+    EXPECT_EQ(q.recNo(), 3000);
+    EXPECT_FALSE(windowShown);
+    EXPECT_TRUE(cursorWaits);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(ReadingProgress, TheCountGroupsThousandsWithAPoint)
 {
     const std::pair<std::size_t, const char*> cases[] = {
