@@ -182,26 +182,6 @@ TEST_F(FacturasTest, OpensOnTheFirstInvoiceWithItsOwnCustomerAndDestinationOnly)
     EXPECT_EQ(s->qclientes.recordCount(), 1);
 }
 
-// The list comes in the order of an index of its own; a database made before that index lists the
-// same invoices in the same order, sorted by the server.
-TEST_F(FacturasTest, ListsInTheSameOrderWithOrWithoutItsIndex)
-{
-    struct Restore {
-        db::Connection& c;
-        ~Restore() { c.execute("alter table facturas add key if not exists facturas_lista (serie, id desc)"); }
-    } restore{c};
-    for (const bool withIndex : {true, false}) {
-        SCOPED_TRACE(withIndex ? "with the index" : "without it");
-        if (!withIndex)
-            c.execute("alter table facturas drop index facturas_lista");
-        auto s = open();
-        std::string order;
-        for (s->facturas.first(); !s->facturas.eof(); s->facturas.next())
-            order += current(*s) + " ";
-        EXPECT_EQ(order, "A/14 A/13 A/12 B/2 B/1 ");
-    }
-}
-
 TEST_F(FacturasTest, NewInvoiceTakesItsSeriesNumberCopiesTheCustomerAndAdvancesTheCounterOnSave)
 {
     auto s = open();

@@ -8,6 +8,8 @@
 #include "platform/db/Field.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace velmora;
 
@@ -155,6 +157,49 @@ TEST_F(LongInvoicesTest, SavingAndIssuingAnInvoiceReadOnlyThatInvoice)
     EXPECT_FALSE(s.facturas.allFetched());
     EXPECT_EQ(s.facturas.position(), position);
     EXPECT_EQ(s.facturas.fieldByName("id").asInteger(), middle);
+}
+
+// The list comes in the order of an index of its own, its first page at once; a database made
+// before that index lists the invoices in the same order (series up, number down), sorted by the
+// server. Its own company's invoices, whatever other tests left (an issued invoice stays). Not among
+// the tests a prepared server's user runs: dropping an index is beyond that user.
+TEST(InvoiceList, KeepsItsOrderWithOrWithoutItsIndex)
+{
+    db::Connection c{test::TestDatabase::settings()};
+    c.execute("insert ignore into empresas (id,nombre) values (7,'Siete SL')");
+    c.execute("insert ignore into facturas (idempresa,serie,id,idcliente) select 7,if(seq%3=0,'B','A'),seq,1"
+              " from seq_1_to_" + std::to_string(longList));
+    db::Query qempresas{c, "qempresas"};
+    qempresas.setSql("select * from empresas order by nombre");
+    db::DataSource dsqempresas{&qempresas};
+    const common::Session session{c, qempresas, dsqempresas};
+    test::RecordingDialogs dialogs;
+    struct Restore {
+        db::Connection& c;
+        ~Restore() { c.execute("alter table facturas add key if not exists facturas_lista (serie, id desc)"); }
+    } restore{c};
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with the index" : "without it");
+        if (!withIndex)
+            c.execute("alter table facturas drop index facturas_lista");
+        sales::Tffacturas s(session);
+        s.show();
+        EXPECT_FALSE(s.facturas.allFetched());
+        std::string serie;
+        long long id = 0;
+        int own = 0;
+        // Each row as the grid reads it: moving through them would read every invoice's lines.
+        for (int row = 0; row < s.facturas.recordCount(); ++row) {
+            const db::Query::Peek at(s.facturas, row);
+            const std::string nextSerie = s.facturas.fieldByName("serie").asString();
+            const long long nextId = s.facturas.fieldByName("id").asInteger();
+            ASSERT_TRUE(nextSerie > serie || (nextSerie == serie && nextId <= id)) << nextSerie << "/" << nextId;
+            serie = nextSerie;
+            id = nextId;
+            own += s.facturas.fieldByName("idempresa").asInteger() == 7;
+        }
+        EXPECT_EQ(own, longList);
+    }
 }
 
 }  // namespace
