@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <latch>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -232,12 +233,21 @@ TEST_P(Races, EveryActionOfTwoPCsAtOnceEndsWhole)
     std::string failures[2];
     std::latch start(2);
     auto pc = [&](int which) {
+        // Both arrive whatever happens, so a PC that cannot connect fails the test instead of
+        // leaving the other waiting for ever.
+        std::unique_ptr<db::Connection> connection;
         try {
-            db::Connection connection(which == 0 ? test::TestDatabase::settings()
-                                                 : test::TestDatabase::otherPcSettings());
-            start.arrive_and_wait();
+            connection = std::make_unique<db::Connection>(which == 0 ? test::TestDatabase::settings()
+                                                                     : test::TestDatabase::otherPcSettings());
+        } catch (const std::exception& e) {
+            failures[which] = e.what();
+        }
+        start.arrive_and_wait();
+        if (!connection)
+            return;
+        try {
             for (int i = 0; i < race.perPC; ++i)
-                made[which].push_back(race.act(connection, which, i));
+                made[which].push_back(race.act(*connection, which, i));
         } catch (const std::exception& e) {
             failures[which] = e.what();
         }
