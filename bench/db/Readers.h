@@ -5,6 +5,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include "RawMysql.h"
+
+#include <benchmark/benchmark.h>
+
 #include <mysql.h>
 
 #include <charconv>
@@ -126,6 +130,19 @@ inline void readRawRows(MYSQL_RES* res, int count, Checksum& sum)
             if (r[i])
                 readRaw(kinds[i], r[i], lengths[i], sum);
     }
+}
+
+// The first `count` rows of a statement as they arrive, as a list shows them; the rest is let go
+// outside the timing, since showing the first rows never reads it.
+inline void readFirstRows(benchmark::State& state, RawMysql& m, const std::string& sql, int count)
+{
+    MYSQL_RES* res = m.useResult(sql);
+    Checksum sum;
+    readRawRows(res, count, sum);
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    m.abandon(res);
+    state.ResumeTiming();
 }
 
 }  // namespace velmora::bench

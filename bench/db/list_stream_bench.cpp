@@ -89,14 +89,8 @@ void ListTitleSort_baseline(benchmark::State& state)
     RawMysql m(benchSettings());
     bool descending = false;
     for (auto _ : state) {
-        MYSQL_RES* res = m.useResult("select * from " + s.wideTable() + " order by t3" + (descending ? " desc" : ""));
-        Checksum sum;
-        readRawRows(res, firstPage, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(res);
+        readFirstRows(state, m, "select * from " + s.wideTable() + " order by t3" + (descending ? " desc" : ""), firstPage);
         descending = !descending;
-        state.ResumeTiming();
     }
 }
 
@@ -153,13 +147,7 @@ void ListRefresh_baseline(benchmark::State& state)
     const BenchScale s = benchScale();
     RawMysql m(benchSettings());
     for (auto _ : state) {
-        MYSQL_RES* res = m.useResult("select * from " + s.wideTable());
-        Checksum sum;
-        readRawRows(res, firstPage, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(res);
-        state.ResumeTiming();
+        readFirstRows(state, m, "select * from " + s.wideTable(), firstPage);
     }
 }
 

@@ -41,13 +41,7 @@ void OpenFirstPage_baseline(benchmark::State& state)
     const BenchScale s = benchScale();
     RawMysql m(benchSettings());
     for (auto _ : state) {
-        MYSQL_RES* res = m.useResult("select * from " + s.wideTable());
-        Checksum sum;
-        readRawRows(res, firstPage, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(res);
-        state.ResumeTiming();
+        readFirstRows(state, m, "select * from " + s.wideTable(), firstPage);
     }
 }
 

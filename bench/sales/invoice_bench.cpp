@@ -54,13 +54,7 @@ void InvoicesOpen_baseline(benchmark::State& state)
 {
     RawMysql m(invoiceSettings());
     for (auto _ : state) {
-        MYSQL_RES* list = m.useResult("select * from facturas force index for order by (facturas_lista) order by serie, id desc");
-        Checksum sum;
-        readRawRows(list, 50, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(list);
-        state.ResumeTiming();
+        readFirstRows(state, m, "select * from facturas force index for order by (facturas_lista) order by serie, id desc", 50);
         benchmark::DoNotOptimize(m.readAll("select * from facturas_detalles where idempresa=1 and serie='A' and idfactura=" + top()));
         benchmark::DoNotOptimize(m.readAll("select * from facturas_iva where ide=1 and serie='A' and idfactura=" + top() + " order by tipo"));
         benchmark::DoNotOptimize(m.readAll("select * from clientes where idempresa=1 and id=" + std::to_string(1 + (2 * invoiceScale().invoices / 2) % 2000)));

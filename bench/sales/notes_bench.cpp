@@ -81,13 +81,7 @@ void NotesOpen_baseline(benchmark::State& state)
 {
     RawMysql m(noteSettings());
     for (auto _ : state) {
-        MYSQL_RES* res = m.useResult(noteListSql);
-        Checksum sum;
-        readRawRows(res, firstPage, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(res);
-        state.ResumeTiming();
+        readFirstRows(state, m, noteListSql, firstPage);
     }
 }
 
@@ -177,15 +171,10 @@ void NotesTitleSort_baseline(benchmark::State& state)
     RawMysql m(noteSettings());
     bool descending = false;
     for (auto _ : state) {
-        MYSQL_RES* res = m.useResult(std::string("select * from albaranes where serie='A' order by nomcliente") +
-                                     (descending ? " desc" : "") + ", serie desc, id desc");
-        Checksum sum;
-        readRawRows(res, firstPage, sum);
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        m.abandon(res);
+        const std::string sql = std::string("select * from albaranes where serie='A' order by nomcliente") +
+                                (descending ? " desc" : "") + ", serie desc, id desc";
+        readFirstRows(state, m, sql, firstPage);
         descending = !descending;
-        state.ResumeTiming();
     }
 }
 
