@@ -1,13 +1,11 @@
 #include "NotesFixture.h"
+#include "TwoPCs.h"
 
 #include "sales/NoteNumbering.h"
 
 #include "platform/db/Field.h"
 
-#include <latch>
-#include <memory>
 #include <set>
-#include <thread>
 
 using namespace velmora;
 
@@ -37,31 +35,8 @@ TEST_F(NotesTest, TwoPCsSavingNewNotesInOneSeriesAtOnceNeverShareANumber)
 {
     constexpr int perPC = 200;
     std::vector<long long> numbers[2];
-    std::string failures[2];
-    std::latch start(2);
-    auto pc = [&](int which) {
-        // Both arrive whatever happens, so a PC that cannot connect fails the test instead of
-        // leaving the other waiting for ever.
-        std::unique_ptr<db::Connection> connection;
-        try {
-            connection = std::make_unique<db::Connection>(which == 0 ? test::TestDatabase::settings()
-                                                                     : test::TestDatabase::otherPcSettings());
-        } catch (const std::exception& e) {
-            failures[which] = e.what();
-        }
-        start.arrive_and_wait();
-        if (!connection)
-            return;
-        try {
-            for (int i = 0; i < perPC; ++i)
-                numbers[which].push_back(saveProposedNote(*connection));
-        } catch (const std::exception& e) {
-            failures[which] = e.what();
-        }
-    };
-    std::thread a(pc, 0), b(pc, 1);
-    a.join();
-    b.join();
+    const auto failures = test::twoPCsAtOnce(
+        perPC, [&](db::Connection& connection, int pc, int) { numbers[pc].push_back(saveProposedNote(connection)); });
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
     std::set<long long> all(numbers[0].begin(), numbers[0].end());

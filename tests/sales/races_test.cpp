@@ -1,6 +1,7 @@
 // Two PCs doing the same kind of action at once, many times each: on a cluster the second PC is on
 // another node, where conflicts surface only at commit and the unit of work runs again.
 #include "NotesFixture.h"
+#include "TwoPCs.h"
 
 #include "sales/AccountingExport.h"
 #include "sales/InvoiceNumbering.h"
@@ -15,10 +16,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <latch>
-#include <memory>
 #include <set>
-#include <thread>
 
 using namespace velmora;
 
@@ -230,31 +228,8 @@ TEST_P(Races, EveryActionOfTwoPCsAtOnceEndsWhole)
         c.execute(std::string("delete from ") + table);
     race.prepare(c);
     std::vector<std::string> made[2];
-    std::string failures[2];
-    std::latch start(2);
-    auto pc = [&](int which) {
-        // Both arrive whatever happens, so a PC that cannot connect fails the test instead of
-        // leaving the other waiting for ever.
-        std::unique_ptr<db::Connection> connection;
-        try {
-            connection = std::make_unique<db::Connection>(which == 0 ? test::TestDatabase::settings()
-                                                                     : test::TestDatabase::otherPcSettings());
-        } catch (const std::exception& e) {
-            failures[which] = e.what();
-        }
-        start.arrive_and_wait();
-        if (!connection)
-            return;
-        try {
-            for (int i = 0; i < race.perPC; ++i)
-                made[which].push_back(race.act(*connection, which, i));
-        } catch (const std::exception& e) {
-            failures[which] = e.what();
-        }
-    };
-    std::thread a(pc, 0), b(pc, 1);
-    a.join();
-    b.join();
+    const auto failures = test::twoPCsAtOnce(
+        race.perPC, [&](db::Connection& connection, int pc, int i) { made[pc].push_back(race.act(connection, pc, i)); });
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
     race.check(c, made);
