@@ -6,8 +6,20 @@
 
 namespace velmora::sales {
 
+namespace {
+// In the order of the index made for it, when the database has it (one made before it does not),
+// so the first invoices arrive without the server sorting every invoice first.
+std::string wholeList(db::Connection& c)
+{
+    const bool listIndex = c.scalar("show index from facturas where key_name='facturas_lista'").has_value();
+    return std::string("select * from facturas ") + (listIndex ? "force index for order by (facturas_lista) " : "") +
+           "order by serie, id desc";
+}
+}  // namespace
+
 FacturasData::FacturasData(common::Session s)
     : session(s),
+      listStatement(wholeList(s.connection)),
       facturas(s.connection, "facturas"),
       dsfacturas(&facturas),
       facturasdetalle(s.connection, "facturasdetalle"),
@@ -35,11 +47,7 @@ FacturasData::FacturasData(common::Session s)
       qalbaranes2detalle(s.connection, "qalbaranes2detalle"),
       qaux(s.connection, "qaux")
 {
-    // In the order of the index made for it, when the database has it (one made before it does not),
-    // so the first invoices arrive without the server sorting every invoice first.
-    const bool listIndex = s.connection.scalar("show index from facturas where key_name='facturas_lista'").has_value();
-    facturas.setSql(std::string("select * from facturas ") +
-                    (listIndex ? "force index for order by (facturas_lista) " : "") + "order by serie, id desc");
+    facturas.setSql(listStatement);
     facturasdetalle.setSql("select * from facturas_detalles");
     facturasdetalle.setMaster(dsfacturas, "idempresa;serie;id", "idempresa;serie;idfactura");
     qfacturasiva.setSql("select * from facturas_iva order by tipo ");

@@ -15,6 +15,8 @@ struct FacturasData {
 
     common::Session session;
 
+    // The whole list, as the screen opens on it; the listing and a customer's documents narrow it.
+    const std::string listStatement;
     db::Query facturas;
     db::DataSource dsfacturas;
     db::Query facturasdetalle;

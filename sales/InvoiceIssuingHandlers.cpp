@@ -1,6 +1,7 @@
 // The invoice screen under VERI*FACTU: issuing, what an issued invoice refuses, cancelling instead
 // of deleting, and rectifying. A company out of the mode sees none of it.
 #include "facturas.h"
+#include "SavedDocument.h"
 #include "rectificar.h"
 
 #include "platform/db/Connection.h"
@@ -143,7 +144,8 @@ void Tffacturas::btfrectificarClick()
     const verifactu::InvoiceKey made =
         verifactu::createRectifying(c, original, choice.tipo(), choice.metodo(), choice.serie());
     facturas.refresh();
-    facturas.locate("idempresa;serie;id", {db::Value(made.empresa), db::Value(made.serie), db::Value(made.id)});
+    keepSavedDocumentCurrent(facturas, "idempresa;serie;id",
+                             {db::Value(made.empresa), db::Value(made.serie), db::Value(made.id)}, listStatement);
     showIssuedState();
     ui::UserDialogs::current().showMessage(
         QStringLiteral("Creada la factura rectificativa %1. Revise sus líneas y emítala.")

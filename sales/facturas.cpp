@@ -3,6 +3,7 @@
 #include "ArticleLookup.h"
 #include "InvoiceNumbering.h"
 #include "LineAmounts.h"
+#include "SavedDocument.h"
 
 #include "common/ListOpensOnEntry.h"
 #include "platform/ui/Handlers.h"
@@ -206,10 +207,14 @@ void Tffacturas::btfguardarClick()
     saveInvoiceHeader(facturas, proposedNumber_);
     proposedNumber_.reset();
     openLinesIfClosed();
-    if (keepsItsPlace)
+    if (keepsItsPlace) {
         facturas.refreshRecord();
-    else
+    } else {
+        const std::vector<db::Value> key{facturas.fieldByName("idempresa").asInteger(),
+                                         facturas.fieldByName("serie").asString(), facturas.fieldByName("id").asInteger()};
         facturas.refresh();
+        keepSavedDocumentCurrent(facturas, "idempresa;serie;id", key, listStatement);
+    }
     facturasdetalle.refresh();
     qfacturasiva.refresh();
     paneldatos->setEnabled(false);

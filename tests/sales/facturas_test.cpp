@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -505,6 +507,45 @@ TEST_F(FacturasTest, ARecordFilterSetBeforeShowingHoldsThroughTheScreensOwnRerea
     clickOn(s.btfguardar);
     EXPECT_EQ(s.facturas.recordCount(), 1);
     EXPECT_EQ(current(s), "A/13");
+}
+
+// A new invoice the list leaves out (a customer's invoices, the listing's dates) stays the one on
+// screen after "Guardar", so the line typed next is its own, not another invoice's.
+TEST_F(FacturasTest, ANewInvoiceTheListLeavesOutStaysCurrentAndTakesTheNextLine)
+{
+    const std::function<void(Tffacturas&)> narrowings[] = {
+        [](Tffacturas& s) {
+            s.facturas.setFilter("idcliente=2");
+            s.facturas.setFiltered(true);
+        },
+        [](Tffacturas& s) {
+            s.PageControl1->setCurrentWidget(s.tablistado);
+            s.fhasta->setDate(QDate::currentDate().addDays(-1));
+            s.btfiltrar->click();
+            s.PageControl1->setCurrentWidget(s.tabdetalles);
+        },
+    };
+    for (const auto& narrow : narrowings) {
+        c.execute("delete from facturas_detalles where idfactura=15");
+        c.execute("delete from facturas where id=15");
+        c.execute("update series_numericas set num_factura=15 where ide=1 and id='A'");
+        Tffacturas s(session);
+        narrow(s);
+        test::showActive(s);
+        startInvoice(s);
+        clickOn(s.btfguardar);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+        EXPECT_EQ(current(s), "A/15");
+        typeInCell(s.DBGrid5, 0, "12");
+        press(Qt::Key_Tab);
+        s.DBGrid5->setSelectedIndex(6);
+        type("2");
+        press(Qt::Key_Down);
+        EXPECT_EQ(sql("select group_concat(concat(idfactura,':',descripcion)) from facturas_detalles"
+                      " where descripcion='Caja 12 kg' and cantidad=2"),
+                  "15:Caja 12 kg");
+        EXPECT_EQ(current(s), "A/15");
+    }
 }
 
 // The number the series proposed is taken afresh when another PC saved it first; a number typed
