@@ -217,7 +217,12 @@ void DocumentParts::lookUpTypedArticle()
     db::Query* line = d_.dslines.dataSet();
     if (!lines_ || !line || lines_->selectedIndex() != 0 || !line->editing())
         return;
-    d_.filtro = line->fieldByName("idarticulo").asString();
+    const std::string typed = line->fieldByName("idarticulo").asString();
+    // Nothing typed matches every article: a line only passed through would be saved with the
+    // first one's description.
+    if (typed.find_first_not_of(' ') == std::string::npos)
+        return;
+    d_.filtro = typed;
     fillFromTypedArticle(*line, d_.articulos, d_.tipos_iva, customerExempt());
 }
 

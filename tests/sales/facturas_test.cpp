@@ -403,6 +403,7 @@ TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersE
         {"A/13", "O'B", "Col O'Brien", 10},  // a quote is text
         {"A/13", "77", "", -1},              // inactive: nothing changes
         {"A/13", "%", "", -1},               // a percent sign is text too
+        {"A/13", "", "", -1},                // nothing typed: nothing looked up
     };
     for (const Case& k : cases) {
         if (current(*s) != k.invoice)
@@ -422,6 +423,13 @@ TEST_F(FacturasTest, TypedArticleFillsTheFirstMatchByDescriptionAndTheCustomersE
             EXPECT_EQ(tipoiva.asFloat(), k.tipoiva) << k.invoice << " " << k.typed;
         s->facturasdetalle.cancel();
     }
+    // A new line only passed through is not saved.
+    const std::string lines = sql("select count(*) from facturas_detalles");
+    typeInCell(u.DBGrid5, 0, "");
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    EXPECT_EQ(sql("select count(*) from facturas_detalles"), lines);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
