@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace velmora::verifactu {
 
@@ -149,6 +151,27 @@ IssueOutcome issueInvoice(db::Connection& c, const InvoiceKey& k, const Clock& c
     IssueOutcome outcome = IssueOutcome::ModeOff;
     db::runUnit(c, [&] { issueIn(c, k, clock, outcome); });
     return outcome;
+}
+
+std::vector<InvoiceKey> notYetIssued(db::Connection& c, const std::vector<InvoiceKey>& invoices)
+{
+    // One look-up per company: drafts are few, the list may be long.
+    std::map<long long, std::set<std::pair<std::string, long long>>> drafts;
+    for (const InvoiceKey& k : invoices) {
+        if (drafts.count(k.empresa))
+            continue;
+        auto& ofCompany = drafts[k.empresa];
+        if (!companyMode(c, k.empresa))
+            continue;
+        db::Result r = c.select("select serie, id from facturas where emitida=0 and idempresa=" + db::sqlNumber(k.empresa));
+        while (r.next())
+            ofCompany.emplace(text(r, 0), std::stoll(text(r, 1)));
+    }
+    std::vector<InvoiceKey> out;
+    for (const InvoiceKey& k : invoices)
+        if (drafts[k.empresa].count({k.serie, k.id}))
+            out.push_back(k);
+    return out;
 }
 
 void issueInvoices(db::Connection& c, const std::vector<InvoiceKey>& invoices)

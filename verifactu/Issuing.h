@@ -33,6 +33,9 @@ enum class IssueOutcome { Issued, AlreadyIssued, ModeOff };
 // invoice is not issued, is refused with a message saying so.
 IssueOutcome issueInvoice(db::Connection& connection, const InvoiceKey& invoice, const Clock& clock = {});
 
+// The invoices of the list that issueInvoices would issue: of a company in the mode, not issued yet.
+std::vector<InvoiceKey> notYetIssued(db::Connection& connection, const std::vector<InvoiceKey>& invoices);
+
 // Issues every invoice of the list whose company is in the mode and that is not issued yet, as one
 // unit of work: all of them or none (an export hands over nothing unissued). Companies out of the
 // mode cost one look-up each, whatever the number of their invoices.

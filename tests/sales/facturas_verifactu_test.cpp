@@ -1,5 +1,6 @@
 // The invoice screen under VERI*FACTU: "Emitir", what an issued invoice refuses, "Borrar" cancelling
 // it, "Rectificar"; and a company out of the mode seeing the screen as it always was.
+#include "sales/DocumentPrint.h"
 #include "sales/InvoiceLock.h"
 #include "sales/facturas.h"
 #include "sales/rectificar.h"
@@ -16,6 +17,9 @@
 #include "TestDatabase.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -151,6 +155,82 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
     const verifactu::ChainCheck check = verifactu::verifyChain(c, taxId);
     EXPECT_EQ(check.checked, 2);
     EXPECT_FALSE(check.broken);
+}
+
+// Printing a draft and handing the list to accounting issue it, which cannot be undone: each asks
+// first, and the screen then shows the invoice issued.
+TEST_F(FacturasVerifactuTest, ImprimirAndContabilidadAskBeforeIssuingDrafts)
+{
+    // The program looks for its templates in reports/ beside itself.
+    const QString reports = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
+    QDir().mkpath(reports);
+    QFile::remove(reports + QStringLiteral("/imp_factura.fr3"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::TestDatabase::schemaDir()) +
+                                QStringLiteral("/../reports/imp_factura.fr3"),
+                            reports + QStringLiteral("/imp_factura.fr3")));
+    int previews = 0;
+    sales::setPreviewFunction([&](report::LaidOutDocument, QWidget*) { ++previews; });
+    auto s = openOn(on);
+    Tffacturas& u = *s;
+    dialogs.answer = false;
+    clickOn(u.btfimprimir);
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(sql("select emitida from facturas where idempresa={E} and serie='A' and id=1"), "0");
+    dialogs.answer = true;
+    clickOn(u.btfimprimir);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(sql("select emitida from facturas where idempresa={E} and serie='A' and id=1"), "1");
+    EXPECT_EQ(u.labelestado->text(), "EMITIDA");
+    EXPECT_FALSE(u.btfemitir->isEnabled());
+    clickOn(u.btfimprimir);  // issued: printed without a question
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(previews, 2);
+
+    // Out of the mode nothing is asked nor issued.
+    auto other = openOn(off);
+    clickOn(other->btfimprimir);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(previews, 3);
+    EXPECT_EQ(sql("select emitida from facturas where idempresa={O} and serie='A' and id=1"), "0");
+    sales::setPreviewFunction({});
+
+    // The accounting export names the drafts it would issue; a draft that cannot be issued stops
+    // it whole, saying so, before any file.
+    c.execute("insert into facturas (idempresa, serie, id, fecha, idcliente, nomcliente, nif) values"
+              " (" + std::to_string(on) + ",'A',2,'2027-01-05',1,'Hortalizas Uno SL','B11111111'),"
+              " (" + std::to_string(on) + ",'A',3,'2027-01-05',1,'Hortalizas Uno SL','B11111111')");
+    c.execute("insert into facturas_detalles (idempresa, serie, idfactura, descripcion, cantidad, precio, tipoiva,"
+              " base, total, iva) values (" + std::to_string(on) + ",'A',2,'Tomate pera',1,3,10,3,3,0.3)");
+    u.facturas.setFilter("idempresa=" + std::to_string(on));
+    u.facturas.setFiltered(true);
+    u.facturas.refresh();
+    dialogs.questions.clear();
+    dialogs.answer = false;
+    u.Button9->click();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].startsWith("2 facturas de la lista no están emitidas (A / 3, A / 2)"))
+        << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.proposedFiles.isEmpty());
+    dialogs.answer = true;
+    u.Button9->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith("No se ha exportado nada a contabilidad. La factura A / 3 no tiene"))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.proposedFiles.isEmpty());
+    EXPECT_EQ(sql("select sum(emitida) from facturas where idempresa={E}"), "1");
+
+    c.execute("delete from facturas where idempresa=" + std::to_string(on) + " and id=3");
+    u.facturas.refresh();
+    QTemporaryDir dir;
+    dialogs.file = dir.filePath(QStringLiteral("salida.txt"));
+    u.Button9->click();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.proposedFiles.size(), 2);
+    EXPECT_EQ(sql("select sum(emitida) from facturas where idempresa={E}"), "2");
+    ASSERT_TRUE(u.facturas.locate("serie;id", {db::Value(std::string("A")), db::Value(2LL)}));
+    EXPECT_EQ(u.labelestado->text(), "EMITIDA") << "the list shows what the export issued";
 }
 
 TEST_F(FacturasVerifactuTest, OutOfTheModeTheScreenEditsAndDeletesAsAlways)
