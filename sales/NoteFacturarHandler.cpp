@@ -13,6 +13,10 @@ void Tfalbaranes::btafacturarClick()
 {
     if (!albaranes.active() || albaranes.isEmpty() || albaranes.editing())
         return;
+    // The invoice takes the note's lines as the database holds them: a line still being typed is
+    // saved first, or the invoice would leave it out and it would join the note once invoiced.
+    if (albaranesdetalle.editing())
+        albaranesdetalle.post();
     const NoteKey note{albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
                        albaranes.fieldByName("id").asInteger()};
     long long number = 0;

@@ -217,6 +217,22 @@ TEST_F(NotePanelTest, FacturarConfirmsTheNumberAndTheNoteCannotBeInvoicedAgain)
     EXPECT_EQ(value("select count(*) from facturas_detalles where serie='A' and idfactura=15"), "4");
 }
 
+// The invoice takes what the screen shows: a line still being typed is saved first.
+TEST_F(NotePanelTest, FacturarSavesTheLineBeingTypedFirst)
+{
+    c.execute("update series_numericas set num_factura=15 where id='A'");
+    Tfalbaranes screen(session);
+    openOnNote10(screen);
+    typeInCell(*screen.DBGrid2, 5, "40");  // a quantity, the row not left
+    ASSERT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Edit);
+    screen.btafacturar->click();
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Browse);
+    EXPECT_EQ(value("select count(*) from albaranes_detalles where serie='A' and idalbaran=10 and cantidad=40"), "1");
+    EXPECT_EQ(value("select concat(f.neto,'|',f.total) from facturas f where serie='A' and id=15"),
+              value("select concat(neto,'|',total) from albaranes where serie='A' and id=10"));
+}
+
 TEST_F(NotePanelTest, FacturarOnANoteAnotherPcInvoicedMeanwhileIsRefusedAndShowsItInvoiced)
 {
     Tfalbaranes screen(session);
