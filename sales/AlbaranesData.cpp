@@ -42,13 +42,18 @@ AlbaranesData::AlbaranesData(common::Session s)
     qalbaranesclientes.setReadOnly(true);
 }
 
+std::string AlbaranesData::seriesStatement(const std::string& serie) const
+{
+    // Without the hint the server sorts the whole series before the first note arrives: with the
+    // series' index the list shows at once, however long it is.
+    return "select * from albaranes force index for order by (albaranes_serie) where serie=" +
+           session.connection.quote(serie) + " order by serie desc,id desc";
+}
+
 void AlbaranesData::readSeries(const std::string& serie)
 {
     albaranes.close();
-    // Without the hint the server sorts the whole series before the first note arrives: with the
-    // series' index the list shows at once, however long it is.
-    albaranes.setSql("select * from albaranes force index for order by (albaranes_serie) where serie=" +
-                     session.connection.quote(serie) + " order by serie desc,id desc");
+    albaranes.setSql(seriesStatement(serie));
 }
 
 void AlbaranesData::buildArticleStatement()

@@ -16,6 +16,7 @@ struct AlbaranesData {
     explicit AlbaranesData(common::Session session);
 
     // The notes of one series, highest number first.
+    std::string seriesStatement(const std::string& serie) const;
     void readSeries(const std::string& serie);
     // qarticulos' statement for the article text `filtro`: active billable articles whose
     // description or code contains it, first by description.

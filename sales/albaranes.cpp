@@ -4,6 +4,7 @@
 #include "CostSpreading.h"
 #include "NoteDeletion.h"
 #include "NoteNumbering.h"
+#include "SavedDocument.h"
 
 #include "common/BoxClearsOnEntry.h"
 #include "common/ListOpensOnEntry.h"
@@ -163,9 +164,15 @@ void Tfalbaranes::btAguardarClick()
     Panel3->setEnabled(false);
 }
 
+// A note saved in another series than the list's (or one a customer's list leaves out) brings
+// the list of its series, so that it stays the note on screen.
 void Tfalbaranes::positionOn(const std::string& serie, long long id)
 {
-    albaranes.locate("serie;id", {serie, id});
+    keepSavedDocumentCurrent(albaranes, "serie;id", {serie, id}, seriesStatement(serie));
+    if (serie != shownSeries_ && albaranes.fieldByName("serie").asString() == serie) {
+        shownSeries_ = serie;
+        comboserie2->setKeyValue(serie);
+    }
 }
 
 void Tfalbaranes::btAmodificarClick()

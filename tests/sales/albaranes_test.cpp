@@ -128,6 +128,31 @@ TEST_F(NotesTest, ANewNoteIsNumberedFromItsSeriesAndCopiesTheCustomerAndDestinat
     EXPECT_TRUE(screen.qalbaranesiva.active());
 }
 
+// The list holds one series: a note saved in another brings the list of its series, so the note
+// stays on screen and the next line typed is its own (not the invoiced A/11's, shown before).
+TEST_F(NotesTest, ANewNoteOfAnotherSeriesStaysOnScreenWithItsSeriesListed)
+{
+    Tfalbaranes screen(session);
+    test::showActive(screen);
+    ASSERT_EQ(screen.comboserie2->currentText(), "A");
+    screen.btAnuevo->click();
+    pick(*screen.comboserie, "B");
+    pick(*screen.comboclientes, "NORTE");
+    screen.btAguardar->click();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(screen.albaranes.fieldByName("serie").asString() + "/" + screen.albaranes.fieldByName("id").asString(),
+              "B/5");
+    EXPECT_EQ(screen.comboserie2->currentText(), "B");
+    EXPECT_EQ(shown(*screen.DBGrid3, 1), (std::vector<std::string>{"5", "4"}));
+    screen.DBGrid2->setFocus();
+    screen.DBGrid2->setSelectedIndex(0);
+    type("B5");
+    press(Qt::Key_Down);
+    EXPECT_EQ(value("select group_concat(idarticulo) from albaranes_detalles where serie='B' and idalbaran=5"), "B5");
+    screen.btaanterior->click();  // the series' notes, as if chosen on "Listado"
+    EXPECT_EQ(screen.albaranes.fieldByName("id").asInteger(), 4);
+}
+
 TEST_F(NotesTest, ANumberTypedOverTheProposalIsKeptAndTheCounterStillMovesByOne)
 {
     Tfalbaranes screen(session);
