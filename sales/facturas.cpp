@@ -162,6 +162,8 @@ void Tffacturas::btfnuevoClick()
     facturasdetalle.close();
     qfacturasiva.close();
     facturas.fieldByName("fecha").setDate(db::Date::today());
+    // Unpaid, as the database stores a new invoice: "Pago Pendiente" shows it ticked from the start.
+    facturas.fieldByName("cobrado").setInteger(0);
     comboseries->setFocus();
 }
 

@@ -207,7 +207,7 @@ TEST_F(FacturasTest, NewInvoiceTakesItsSeriesNumberCopiesTheCustomerAndAdvancesT
     chooseInList(u.combodestinos, rowOf(u.combodestinos, QStringLiteral("Almacén Sur")));
     focusOn(u.memoobservaciones);
     type("PALET 'ROTO' 50%");
-    clickOn(u.checkcobrado);  // payment pending
+    EXPECT_TRUE(u.checkcobrado->isChecked()) << "a new invoice is pending payment, as it is stored";
     clickOn(u.btfguardar);
 
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
