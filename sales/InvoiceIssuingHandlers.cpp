@@ -36,9 +36,10 @@ QString Tffacturas::currentInvoiceName() const
     return QString::fromStdString(verifactu::numSerie(k.serie, k.id));
 }
 
+// Also while its payment is edited: the lines stay locked meanwhile.
 bool Tffacturas::currentIssued() const
 {
-    return facturas.active() && !facturas.isEmpty() && facturas.state() == db::DataSetState::Browse &&
+    return facturas.active() && !facturas.isEmpty() && facturas.state() != db::DataSetState::Insert &&
            facturas.fieldByName("emitida").asInteger() != 0;
 }
 
@@ -82,6 +83,27 @@ bool Tffacturas::refuseChangeOfIssued()
         return false;
     ui::UserDialogs::current().showError(issuedRefusal);
     return true;
+}
+
+void Tffacturas::editPaymentOfIssued()
+{
+    if (facturas.fieldByName("anulada").asInteger() != 0) {
+        ui::UserDialogs::current().showError(
+            QStringLiteral("La factura %1 está anulada y no se puede modificar.").arg(currentInvoiceName()));
+        return;
+    }
+    enableHeaderFields(true);
+    paneldatos->setEnabled(true);
+    facturas.edit();
+    checkcobrado->setFocus();
+}
+
+void Tffacturas::enableHeaderFields(bool onlyPayment)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{comboseries, editid, editfecha, comboclientes, combodestinos,
+                                                       memoobservaciones, comboformapago, editcostetransporte,
+                                                       editcomision})
+        w->setEnabled(!onlyPayment);
 }
 
 bool Tffacturas::cancelInsteadOfDeleting()

@@ -152,6 +152,7 @@ void Tffacturas::dsfacturasStateChange()
 
 void Tffacturas::btfnuevoClick()
 {
+    enableHeaderFields(false);
     paneldatos->setEnabled(true);
     facturas.append();  // the kit gives it the company in use
     proposedNumber_.reset();
@@ -224,8 +225,9 @@ void Tffacturas::btfguardarClick()
 
 void Tffacturas::btfmodificarClick()
 {
-    if (refuseChangeOfIssued())
-        return;
+    if (currentIssued())
+        return editPaymentOfIssued();
+    enableHeaderFields(false);
     paneldatos->setEnabled(true);
     facturas.edit();
     document_.reloadCustomerLists(facturas.fieldByName("idempresa").asInteger());

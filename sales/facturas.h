@@ -91,6 +91,9 @@ private:
     bool currentIssued() const;
     void showIssuedState();
     bool refuseChangeOfIssued();
+    // "Editar" on an issued invoice: only whether it is paid and its bank account may change.
+    void editPaymentOfIssued();
+    void enableHeaderFields(bool onlyPayment);
     bool cancelInsteadOfDeleting();
 
     DocumentParts document_;

@@ -122,12 +122,31 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
     EXPECT_FALSE(u.Button1->isEnabled());
     EXPECT_THROW(sales::lockInvoiceForChange(c, on, "A", 1), db::DbError);  // no delivery note joins it
 
-    // Header, lines and number: each refused with the same advice.
+    // "Editar" opens only whether it is paid and its account; the lines stay locked meanwhile.
     clickOn(u.btfmodificar);
+    ASSERT_EQ(u.facturas.state(), db::DataSetState::Edit);
+    EXPECT_TRUE(u.paneldatos->isEnabled());
+    EXPECT_TRUE(u.checkcobrado->isEnabled());
+    EXPECT_TRUE(u.combocuenta->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{u.comboseries, u.editid, u.editfecha, u.comboclientes,
+                                                       u.memoobservaciones, u.editcostetransporte})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(u.DBGrid5->isReadOnly());
+    const bool pending = u.checkcobrado->isChecked();
+    clickOn(u.checkcobrado);
+    clickOn(u.btfguardar);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(sql("select cobrado from facturas where idempresa={E} and serie='A' and id=1"), pending ? "1" : "0");
     EXPECT_EQ(u.facturas.state(), db::DataSetState::Browse);
-    EXPECT_FALSE(u.paneldatos->isEnabled());
+    EXPECT_EQ(u.labelestado->text(), "EMITIDA");
+    // A draft edited next has every field again.
+    clickOn(u.btfnuevo);
+    EXPECT_TRUE(u.comboclientes->isEnabled());
+    clickOn(u.btfcancelar);
+
+    // Lines and number: each refused with the same advice.
     u.Button16Click();
-    ASSERT_EQ(dialogs.errors.size(), 2);
+    ASSERT_EQ(dialogs.errors.size(), 1);
     for (const QString& e : dialogs.errors)
         EXPECT_TRUE(e.contains("factura rectificativa")) << e.toStdString();
     EXPECT_EQ(u.facturasdetalle.recordCount(), 1);
@@ -143,7 +162,7 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
     EXPECT_EQ(sql("select anulada from facturas where idempresa={E} and serie='A' and id=1"), "0");
     dialogs.answer = true;
     clickOn(u.btfborrar);
-    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(sql("select concat(anulada, '/', total) from facturas where idempresa={E} and serie='A' and id=1"), "1/22");
     EXPECT_EQ(sql("select count(*) from facturas_detalles where idempresa={E} and serie='A' and idfactura=1"), "1");
     EXPECT_EQ(sql("select concat(coalesce(idfactura,'-'), facturado) from albaranes where idempresa={E} and id=5"), "-0");
@@ -151,6 +170,9 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
     EXPECT_FALSE(u.btfrectificar->isEnabled());
     clickOn(u.btfborrar);
     EXPECT_TRUE(dialogs.messages.last().contains("ya está anulada"));
+    clickOn(u.btfmodificar);
+    EXPECT_EQ(u.facturas.state(), db::DataSetState::Browse);
+    EXPECT_TRUE(dialogs.errors.last().contains("anulada y no se puede modificar"));
 
     const verifactu::ChainCheck check = verifactu::verifyChain(c, taxId);
     EXPECT_EQ(check.checked, 2);
