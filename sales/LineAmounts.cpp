@@ -1,5 +1,6 @@
 #include "LineAmounts.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Formatter.h"
@@ -25,6 +26,10 @@ void computeLine(db::Query& line, const std::string& serie, LineRounding roundin
         tipoiva.setFloat(0);
     if (descuento.isNull())
         descuento.setFloat(0);
+    // A rate typed wrong (1005 for 10,5) would be saved, totalled and refused only when issuing.
+    if (tipoiva.asFloat() < 0 || tipoiva.asFloat() > 100)
+        throw db::DbError(0, "El «% Iva» de la línea, " + tipoiva.asString() +
+                                 ", no es un tipo de IVA: escriba un porcentaje entre 0 y 100.");
     line.fieldByName("serie").setString(serie);
     const LineAmounts a = lineAmounts(line.fieldByName("cantidad").asFloat(), line.fieldByName("precio").asFloat(),
                                       descuento.asFloat(), tipoiva.asFloat(), rounding);

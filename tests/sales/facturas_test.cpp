@@ -332,6 +332,20 @@ TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
 }
 
 // Down below the last line starts the next one in "Referencia"; every amount is shown in its
+// A VAT rate outside 0-100 (1005 typed for 10,5) is refused when the line is saved, not totalled.
+TEST_F(FacturasTest, ALineWithAnImpossibleVatRateIsRefusedAndStaysBeingTyped)
+{
+    auto s = open();
+    ASSERT_EQ(current(*s), "A/14");
+    const std::string before = sql("select concat(count(*),'|',sum(iva)) from facturas_detalles");
+    typeInCell(s->DBGrid5, 8, "1005");
+    press(Qt::Key_Down);  // saves the line
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("entre 0 y 100"))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(s->facturasdetalle.state(), db::DataSetState::Edit);
+    EXPECT_EQ(sql("select concat(count(*),'|',sum(iva)) from facturas_detalles"), before);
+}
+
 // format, in a column wide enough for it.
 TEST_F(FacturasTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
 {
