@@ -181,13 +181,6 @@ void Tfclientes::bindControls()
         picker->setKeyField("id");
         picker->setListField(shown);
     }
-    // The chosen account's parts, from the account list the picker keeps on it.
-    for (auto [text, field] : {std::pair{DBTextcciban, "cciban"}, std::pair{DBTextccentidad, "ccentidad"},
-                               std::pair{DBTextccoficina, "ccoficina"}, std::pair{DBTextccdc, "ccdc"},
-                               std::pair{DBTextcccc, "cccc"}}) {
-        text->setDataSource(&dsqcuentas);
-        text->setDataField(field);
-    }
 
     DBGrid4->setColumns({{.fieldName = "codigo", .title = QStringLiteral("Código"), .width = 150}});
     DBGrid4->setDataSource(&dsqdestinos);
@@ -266,6 +259,22 @@ void Tfclientes::wireHandlers()
     qclientes.beforeOpen = [this](db::Query&) { qclientesBeforeOpen(); };
     dtclientes.beforePost = [this](db::Query&) { dtclientesBeforePost(); };
     clienteState_ = ui::onStateChange(dsclientes, [this] { dsclientesStateChange(); });
+    customerChange_ = ui::onDataChange(dsclientes, [this](db::Field*) { showAccount(); });
+    accountListChange_ = dsqcuentas.changed().connect([this](db::DataEvent, db::Field*) { showAccount(); });
+}
+
+// The chosen account's parts, from the account list the picker keeps on it; none when the customer
+// has no account (the list then stays where the previous customer left it).
+void Tfclientes::showAccount()
+{
+    const db::Query* customer = dsclientes.dataSet();
+    const bool own = customer && customer->active() && !customer->isEmpty() &&
+                     !customer->fieldByName("idcp").isNull() && qcuentas.active() && !qcuentas.isEmpty() &&
+                     qcuentas.fieldByName("id").asInteger() == customer->fieldByName("idcp").asInteger();
+    for (auto [text, field] : {std::pair{DBTextcciban, "cciban"}, std::pair{DBTextccentidad, "ccentidad"},
+                               std::pair{DBTextccoficina, "ccoficina"}, std::pair{DBTextccdc, "ccdc"},
+                               std::pair{DBTextcccc, "cccc"}})
+        text->setText(own ? QString::fromStdString(qcuentas.fieldByName(field).asString()) : QString());
 }
 
 void Tfclientes::FormShow()

@@ -86,6 +86,7 @@ private:
     void bindControls();
     void wireHandlers();
     void dsclientesStateChange();
+    void showAccount();
     void dtclientesBeforePost();
     void qclientesBeforeOpen();
     void followList(db::Query& record);
@@ -95,6 +96,8 @@ private:
     std::string customerOrder_ = " order by nombre_corto asc";
     long long editedId_ = 0;  // the customer's code when its editing began
     db::Subscription clienteState_;
+    db::Subscription customerChange_;
+    db::Subscription accountListChange_;
 };
 
 // The open screen, while it is open.

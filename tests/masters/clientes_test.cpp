@@ -63,6 +63,25 @@ TEST_F(ClientesTest, ListsTheActiveCustomersOfTheCompanyInUseAndVerTodosTheRestB
     EXPECT_EQ(listed(screen), (std::vector<std::string>{"OTRA"}));
 }
 
+// The account's parts are the customer's own account's: none for a customer without one, also
+// when the previous customer shown had one.
+TEST_F(ClientesTest, TheAccountShownIsTheCustomersOwnOrNone)
+{
+    c.execute("delete from cuentas_bancarias");
+    c.execute("insert into cuentas_bancarias (ide, id, banco, cciban, ccentidad, ccoficina, ccdc, cccc) values"
+              " (2,7,'Banco Siete','ES21','3058','0100','27','2718000123')");
+    c.execute("update clientes set idcp=7 where id=2");
+    Tfclientes screen(session);
+    showOn(screen, 2);
+    EXPECT_EQ(screen.DBTextcccc->text(), "2718000123");
+    ASSERT_TRUE(screen.qclientes.locate("id", {1LL}));
+    for (QLabel* part : {screen.DBTextcciban, screen.DBTextccentidad, screen.DBTextccoficina, screen.DBTextccdc,
+                         screen.DBTextcccc})
+        EXPECT_EQ(part->text(), "") << part->objectName().toStdString();
+    ASSERT_TRUE(screen.qclientes.locate("id", {2LL}));
+    EXPECT_EQ(screen.DBTextcciban->text(), "ES21");
+}
+
 TEST_F(ClientesTest, TheSearchBoxFindsNameShortNameTaxIdOrCode)
 {
     Tfclientes screen(session);
