@@ -207,6 +207,9 @@ void Tfentradas::BtEguardarClick()
     qentradas.locate("idempresa;id", {company, receipt});
     attachToList();
     entradas.refresh();
+    // A receipt given another supplier: its lines followed it in the database after the lines had
+    // been read for the supplier chosen, before the save.
+    entradas_detalle.refresh();
 }
 
 void Tfentradas::BtEcancelarClick()

@@ -238,6 +238,32 @@ TEST_F(EntradasTest, DeletingALineReadsTheTotalsAgainAndDeletingAReceiptItsLines
     EXPECT_EQ(documents(screen), (std::vector<std::string>{"EL-33", "O'NEIL", "FV-41"}));
 }
 
+// The lines follow their receipt to another supplier, on screen as in the database.
+TEST_F(EntradasTest, ASavedReceiptGivenAnotherSupplierStillShowsItsLines)
+{
+    Tfentradas screen(session);
+    open(screen);
+    for (const auto& [document, supplier, lines] :
+         {std::tuple{"FV-41", "PLASTICOS PONIENTE", 1u}, std::tuple{"A/118", "CARTONAJES DEL ANDARAX", 2u}}) {
+        ASSERT_TRUE(screen.qentradas.locate("documento", {std::string(document)}));
+        ASSERT_EQ(shown(*screen.DBGrid2, 0).size(), lines);
+        screen.btEmodificar->click();
+        const int other = screen.idproveedor->findText(QString::fromUtf8(supplier));
+        ASSERT_GE(other, 0);
+        Q_EMIT screen.idproveedor->activated(other);
+        screen.BtEguardar->click();
+        ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+        EXPECT_EQ(screen.documento->text(), document);
+        EXPECT_EQ(shown(*screen.DBGrid2, 0).size(), lines) << document;
+    }
+    // Cancelled, the supplier and the lines are the saved ones again.
+    screen.btEmodificar->click();
+    Q_EMIT screen.idproveedor->activated(screen.idproveedor->findText(QStringLiteral("PLASTICOS PONIENTE")));
+    screen.BtEcancelar->click();
+    EXPECT_EQ(screen.idproveedor->currentText(), "CARTONAJES DEL ANDARAX");
+    EXPECT_EQ(shown(*screen.DBGrid2, 0).size(), 2u);
+}
+
 TEST_F(EntradasTest, TheTraceabilityButtonOpensTheLotOfTheSelectedLine)
 {
     Tfentradas screen(session);
