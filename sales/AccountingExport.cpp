@@ -233,7 +233,8 @@ std::vector<QByteArray> journalLines(db::Connection& c, const std::vector<Export
         line(QString::fromLatin1(salesAccount), account, noRate, "V", 0, inv.total - inv.vat, inv.net);
         if (const auto vat = vatRows.find({inv.company, inv.series, inv.number}); vat != vatRows.end())
             for (const VatLine& v : vat->second) {
-                if (wholeRounded(v.base) <= 0)
+                // A credit's rows are negative and balance its negative total as any other's do.
+                if (wholeRounded(v.base) == 0)
                     continue;
                 const long long rate = wholeRounded(v.rate);
                 line(vatAccount(rate), account, amountField(v.rate, 5), "I", 0, v.vat, v.base);

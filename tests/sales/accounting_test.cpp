@@ -146,35 +146,38 @@ TEST_F(Accounting, FilesAsCheckedIn)
 TEST_F(Accounting, JournalFieldsByRule)
 {
     const std::vector<QByteArray> lines = journalLines(c, march());
-    // R/1 (credit: no VAT line), A/9 (no 10 % line: its base rounds to 0), A/8 (rate 0), A/7 of
-    // company 1 (10 and 21), A/7 of company 2 (7 %).
-    ASSERT_EQ(lines.size(), 2u + 3 + 3 + 4 + 3);
+    // R/1 (credit: its VAT line negative, so the entry balances), A/9 (no 10 % line: its base
+    // rounds to 0), A/8 (rate 0), A/7 of company 1 (10 and 21), A/7 of company 2 (7 %).
+    ASSERT_EQ(lines.size(), 3u + 3 + 3 + 4 + 3);
     const auto field = [&](std::size_t line, int from, int width) {
         return lines.at(line).mid(from - 1, width).toStdString();
     };
     EXPECT_EQ(field(0, 1, 6), "     1");
     EXPECT_EQ(field(0, 239, 16), "          -55.00");  // the credit's total on the customer's debit
     EXPECT_EQ(field(1, 255, 16), "          -50.00");
-    EXPECT_EQ(field(2, 1, 6), "     2");
-    EXPECT_EQ(field(2, 15, 12), "            ") << "a customer without an account";
-    EXPECT_EQ(field(2, 55, 25), "F.A/9 20-03              ");
-    EXPECT_EQ(field(4, 15, 12), "47700021    ");
-    EXPECT_EQ(field(4, 27, 12), "            ");
-    EXPECT_EQ(field(7, 15, 12), "47701000    ");
-    EXPECT_EQ(field(7, 120, 5), " 0.00");
-    EXPECT_EQ(field(7, 215, 1), "I") << "exempt customer";
-    EXPECT_EQ(field(8, 7, 8), "20210305");
-    EXPECT_EQ(field(8, 55, 25), "F.A/7 05-03 4300001      ");
-    EXPECT_EQ(field(8, 96, 8), "       7");
-    EXPECT_EQ(field(8, 130, 10), "0000000007");
-    EXPECT_EQ(field(8, 215, 2), "N ");
-    EXPECT_EQ(field(9, 216, 1), "V");
-    EXPECT_EQ(field(10, 15, 12), "47700010    ");
-    EXPECT_EQ(field(10, 120, 5), "10.00");
-    EXPECT_EQ(field(11, 15, 12), "47700021    ");
-    EXPECT_EQ(field(11, 216, 1), "I");
-    EXPECT_EQ(field(12, 55, 25), "F.A/7 05-03 4300009      ") << "company 2's own customer 1";
-    EXPECT_EQ(field(14, 15, 12), "47700007    ") << "a rate outside the four";
+    EXPECT_EQ(field(2, 15, 12), "47700010    ");
+    EXPECT_EQ(field(2, 255, 16), "           -5.00");
+    EXPECT_EQ(field(2, 271, 16), "          -50.00");
+    EXPECT_EQ(field(3, 1, 6), "     2");
+    EXPECT_EQ(field(3, 15, 12), "            ") << "a customer without an account";
+    EXPECT_EQ(field(3, 55, 25), "F.A/9 20-03              ");
+    EXPECT_EQ(field(5, 15, 12), "47700021    ");
+    EXPECT_EQ(field(5, 27, 12), "            ");
+    EXPECT_EQ(field(8, 15, 12), "47701000    ");
+    EXPECT_EQ(field(8, 120, 5), " 0.00");
+    EXPECT_EQ(field(8, 215, 1), "I") << "exempt customer";
+    EXPECT_EQ(field(9, 7, 8), "20210305");
+    EXPECT_EQ(field(9, 55, 25), "F.A/7 05-03 4300001      ");
+    EXPECT_EQ(field(9, 96, 8), "       7");
+    EXPECT_EQ(field(9, 130, 10), "0000000007");
+    EXPECT_EQ(field(9, 215, 2), "N ");
+    EXPECT_EQ(field(10, 216, 1), "V");
+    EXPECT_EQ(field(11, 15, 12), "47700010    ");
+    EXPECT_EQ(field(11, 120, 5), "10.00");
+    EXPECT_EQ(field(12, 15, 12), "47700021    ");
+    EXPECT_EQ(field(12, 216, 1), "I");
+    EXPECT_EQ(field(13, 55, 25), "F.A/7 05-03 4300009      ") << "company 2's own customer 1";
+    EXPECT_EQ(field(15, 15, 12), "47700007    ") << "a rate outside the four";
 }
 
 // The second export waits for the first and then has exactly its own rows.
