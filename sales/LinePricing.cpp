@@ -28,12 +28,17 @@ DocumentKey keyOf(const PricedDocument& d)
             d.header.fieldByName("id").asInteger()};
 }
 
+[[noreturn]] void refuseUnsaved(CostDocument kind)
+{
+    throw std::runtime_error(kind == CostDocument::Note
+                                 ? "Guarde primero el albarán: sus líneas se escriben cuando ya está guardado."
+                                 : "Guarde primero la factura: sus líneas se escriben cuando ya está guardada.");
+}
+
 void requireLines(const PricedDocument& d)
 {
     if (!d.header.active() || d.header.isEmpty() || !d.lines.active())
-        throw std::runtime_error(d.kind == CostDocument::Note
-                                     ? "Guarde primero el albarán: sus líneas se escriben cuando ya está guardado."
-                                     : "Guarde primero la factura: sus líneas se escriben cuando ya está guardada.");
+        refuseUnsaved(d.kind);
 }
 
 // A line being typed is saved first, as leaving its row would; the empty row the grid offers
@@ -127,6 +132,12 @@ void addCostLine(PricedDocument& d, CostLine which)
 }
 
 }  // namespace
+
+void requireSavedDocument(const db::Query& header, CostDocument kind)
+{
+    if (!header.active() || header.isEmpty() || header.state() == db::DataSetState::Insert)
+        refuseUnsaved(kind);
+}
 
 void updatePrice(PricedDocument& d, const QString& boxText, const std::vector<int>& selectedRows)
 {

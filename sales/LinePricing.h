@@ -26,6 +26,10 @@ struct PricedDocument {
     bool customerExempt;
 };
 
+// Refuses work on the lines of a document that is not saved yet (a new one being typed, or none
+// at all): its lines are written only once it is.
+void requireSavedDocument(const db::Query& header, CostDocument kind);
+
 // "Actualizar Precio": the price typed in the box (either decimal mark) on every line with a
 // positive quantity, or on the lines at `selectedRows` (grid positions) whatever their quantity.
 // A text that is no number is refused before any line changes; the lines change as one

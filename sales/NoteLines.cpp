@@ -2,6 +2,7 @@
 #include "albaranes.h"
 
 #include "LineAmounts.h"
+#include "LinePricing.h"
 
 #include "platform/db/Field.h"
 
@@ -10,6 +11,7 @@ namespace velmora::sales {
 // Amounts are stored unrounded; an empty quantity or price counts as 0.
 void Tfalbaranes::albaranesdetalleBeforePost()
 {
+    requireSavedDocument(albaranes, CostDocument::Note);  // else the line would have no note to name
     computeLine(albaranesdetalle, albaranes.fieldByName("serie").asString(), LineRounding::None);
 }
 

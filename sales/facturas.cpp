@@ -3,6 +3,7 @@
 #include "ArticleLookup.h"
 #include "InvoiceNumbering.h"
 #include "LineAmounts.h"
+#include "LinePricing.h"
 #include "SavedDocument.h"
 
 #include "common/ListOpensOnEntry.h"
@@ -274,6 +275,7 @@ void Tffacturas::btfsiguienteClick()
 
 void Tffacturas::facturasdetalleBeforePost()
 {
+    requireSavedDocument(facturas, CostDocument::Invoice);  // else the line would have no invoice to name
     computeLine(facturasdetalle, facturas.fieldByName("serie").asString(), LineRounding::Cents);
 }
 

@@ -81,6 +81,20 @@ TEST_F(NoteLinesTest, ALineIsComputedUnroundedAndTheNoteShowsTheDatabasesTotals)
 
 // Down below the last line starts the next one in "Referencia", wherever the cursor was; every
 // amount is shown in its format, in a column wide enough for it.
+// With no note on screen (a series without notes) a typed line has no note to belong to.
+TEST_F(NoteLinesTest, ALineTypedWithNoNoteIsRefusedInWordsTheUserKnows)
+{
+    c.execute("delete from albaranes");
+    Tfalbaranes s(session);
+    test::showActive(s);
+    ASSERT_TRUE(s.albaranes.isEmpty());
+    typeInCell(*s.DBGrid2, 5, "3");
+    press(Qt::Key_Down);  // saves the line
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_EQ(dialogs.errors[0].toStdString(), "Guarde primero el albarán: sus líneas se escriben cuando ya está guardado.");
+    EXPECT_EQ(value("select count(*) from albaranes_detalles"), "0");
+}
+
 TEST_F(NoteLinesTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
 {
     c.execute("insert into albaranes_detalles (idempresa,serie,idalbaran,idarticulo,bultos,cantidad,precio,tipoiva,"
