@@ -37,6 +37,7 @@ Tfarticulos::Tfarticulos(const common::Session& s, QWidget* parent) : RecordScre
     qarticulosfinal.afterOpen = [this](db::Query&) { qarticulosfinalAfterOpen(); };
     dtarticulosfinal.setSql(recordStatement);
     dtarticulosfinal.setMaster(dsqarticulosfinal, "idempresa;id", "idempresa;id");
+    dtarticulosfinal.beforePost = [this](db::Query&) { refuseTakenCode(); };
     qfamilias.setSql("select * from familias where activo=1");
     qproveedores.setSql("select * from proveedores where activo=1");
     qtipoivas.setSql("select * from tipos_iva");
@@ -248,6 +249,24 @@ void Tfarticulos::btAmodificarClick()
         return;
     detachRecord();
     usualClick(btAmodificar);
+}
+
+// Documents, receipts and supplier articles name an article by its code: two articles of one
+// company with the same code would each take the other's lines.
+void Tfarticulos::refuseTakenCode()
+{
+    if (!dtarticulosfinal.editing() || dtarticulosfinal.fieldByName("codigo").isNull())
+        return;
+    db::Connection& c = dtarticulosfinal.connection();
+    const std::string code = dtarticulosfinal.fieldByName("codigo").asString();
+    const std::optional<std::string> other =
+        c.scalar("select descripcion from articulosf where idempresa=" +
+                 db::sqlNumber(dtarticulosfinal.fieldByName("idempresa").asInteger()) + " and codigo=" + c.quote(code) +
+                 " and id<>" + db::sqlNumber(dtarticulosfinal.fieldByName("id").asInteger()) + " limit 1");
+    if (other)
+        throw db::DbError(0, "No se ha guardado el artículo: el código «" + code + "» ya es el de «" + *other +
+                                 "» en esta empresa, y albaranes, facturas y entradas nombran los artículos por "
+                                 "su código. Escriba otro código.");
 }
 
 void Tfarticulos::btAguardarClick()

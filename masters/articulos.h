@@ -62,6 +62,7 @@ protected:
     void FormShow() override;
 
 private:
+    void refuseTakenCode();
     void bindControls();
     void qarticulosfinalBeforeOpen();
     void qarticulosfinalAfterOpen();

@@ -272,6 +272,21 @@ TEST_F(ArticulosTest, ARefusedSaveKeepsTheRecordBeingEdited)
     retype(screen.DBEdit1, "20");
     screen.btAguardar->click();
     EXPECT_EQ(c.scalar("select codigo from articulosf where idempresa=2 and id=20"), "DUP");
+
+    // A code another article of the company has: documents name articles by it.
+    screen.btAnuevo->click();
+    retype(screen.DBEdit2, "ara");
+    screen.btAguardar->click();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_TRUE(dialogs.errors[1].contains(QStringLiteral("el código «ARA» ya es el de «ARANDELA»")))
+        << dialogs.errors[1].toStdString();
+    EXPECT_EQ(buttons(screen), editing);
+    EXPECT_EQ(c.scalar("select count(*) from articulosf where codigo='ARA'"), "1");
+    screen.btAcancelar->click();
+    select(screen, "ARA");
+    screen.btAmodificar->click();  // its own code is its own
+    screen.btAguardar->click();
+    EXPECT_EQ(dialogs.errors.size(), 2u);
 }
 
 TEST_F(ArticulosTest, EditarThenCancelarAndBorrarWithoutAQuestion)
