@@ -53,14 +53,29 @@ const std::vector<Referrer>& customerParts()
     return referrers;
 }
 
-QString rowsNaming(db::Connection& connection, const std::vector<Referrer>& referrers,
-                   const std::vector<long long>& key)
+const std::vector<Referrer>& destinationDocuments()
 {
+    static const std::vector<Referrer> referrers{
+        {"pedidos", {"ide", "idcliente", "iddestino"}, QStringLiteral("pedido"), QStringLiteral("pedidos")},
+        {"albaranes", {"idempresa", "idcliente", "iddestino"}, QStringLiteral("albarán"), QStringLiteral("albaranes")},
+        {"facturas", {"idempresa", "idcliente", "iddestino"}, QStringLiteral("factura"), QStringLiteral("facturas")},
+    };
+    return referrers;
+}
+
+QString rowsNaming(db::Connection& connection, const std::vector<Referrer>& referrers,
+                   const std::vector<db::Value>& key)
+{
+    const auto literal = [&](const db::Value& v) {
+        if (const auto* n = std::get_if<long long>(&v))
+            return std::to_string(*n);
+        return connection.quote(std::get<std::string>(v));
+    };
     QStringList parts;
     for (const Referrer& r : referrers) {
         std::string where;
         for (std::size_t i = 0; i < r.columns.size() && i < key.size(); ++i)
-            where += (i ? " and " : "") + r.columns[i] + "=" + std::to_string(key[i]);
+            where += (i ? " and " : "") + r.columns[i] + "=" + literal(key[i]);
         const long long count =
             std::stoll(connection.scalar("select count(*) from " + r.table + " where " + where + " lock in share mode")
                            .value_or("0"));

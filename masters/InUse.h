@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/db/Value.h"
+
 #include <string>
 #include <vector>
 
@@ -25,12 +27,14 @@ const std::vector<Referrer>& companyReferrers();
 const std::vector<Referrer>& customerDocuments();
 // The customer's own parts: deleted with it, and keeping its code from changing.
 const std::vector<Referrer>& customerParts();
+// The documents that name a customer's destination (company, customer, destination code).
+const std::vector<Referrer>& destinationDocuments();
 
 // Counts the rows of each referrer that name `key`, each count under a shared lock that keeps other
 // PCs from adding such rows until the caller's transaction ends. Answers them as a Spanish list
 // ("2 series numéricas, 1 cliente y 12 albaranes"), empty when nothing names the record.
 QString rowsNaming(db::Connection& connection, const std::vector<Referrer>& referrers,
-                   const std::vector<long long>& key);
+                   const std::vector<db::Value>& key);
 
 // Thrown when a record cannot be deleted or renumbered because other rows still name it.
 void refuseWhileNamed(const QString& what, const QString& naming);

@@ -5,7 +5,7 @@
 
 namespace velmora::masters {
 
-void removeUnlessUsed(db::Query& q, const std::vector<Referrer>& referrers, const std::vector<long long>& key,
+void removeUnlessUsed(db::Query& q, const std::vector<Referrer>& referrers, const std::vector<db::Value>& key,
                       const QString& what)
 {
     if (!q.active() || q.isEmpty() || q.state() == db::DataSetState::Insert)

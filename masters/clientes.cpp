@@ -1,6 +1,7 @@
 #include "clientes.h"
 
 #include "InUse.h"
+#include "RemoveUnlessUsed.h"
 
 #include "common/ExportGridToWorkbook.h"
 #include "common/RecordOfList.h"
@@ -259,6 +260,13 @@ void Tfclientes::wireHandlers()
     qclientes.beforeOpen = [this](db::Query&) { qclientesBeforeOpen(); };
     dtclientes.beforePost = [this](db::Query&) { dtclientesBeforePost(); };
     clienteState_ = ui::onStateChange(dsclientes, [this] { dsclientesStateChange(); });
+    // Inside the save's own transaction, with the typed code in the record.
+    dtdestinos.beforePost = [this](db::Query& d) {
+        if (d.state() == db::DataSetState::Edit && d.fieldByName("codigo").asString() != editedDestination_)
+            refuseWhileDestinationNamed(QStringLiteral("No se puede cambiar el código del destino ") +
+                                            QString::fromStdString(editedDestination_),
+                                        editedDestination_);
+    };
     customerChange_ = ui::onDataChange(dsclientes, [this](db::Field*) { showAccount(); });
     accountListChange_ = dsqcuentas.changed().connect([this](db::DataEvent, db::Field*) { showAccount(); });
 }
@@ -426,6 +434,15 @@ void Tfclientes::btDmodificarClick()
 {
     common::detachFromList(dtdestinos);
     usualClick(btDmodificar);
+    editedDestination_ = dtdestinos.fieldByName("codigo").asString();
+}
+
+// Orders, notes and invoices name a destination by its code: one they name keeps it, and stays.
+void Tfclientes::refuseWhileDestinationNamed(const QString& what, const std::string& code)
+{
+    refuseWhileNamed(what, rowsNaming(session.connection, destinationDocuments(),
+                                      {dtdestinos.fieldByName("idempresa").asInteger(),
+                                       dtdestinos.fieldByName("idcliente").asInteger(), code}));
 }
 
 void Tfclientes::btDguardarClick()
@@ -446,7 +463,11 @@ void Tfclientes::btDcancelarClick()
 
 void Tfclientes::btDborrarClick()
 {
-    usualClick(btDborrar);
+    const std::string code = dtdestinos.active() && !dtdestinos.isEmpty() ? dtdestinos.fieldByName("codigo").asString()
+                                                                           : std::string();
+    removeUnlessUsed(dtdestinos, destinationDocuments(),
+                     {dtdestinos.fieldByName("idempresa").asInteger(), dtdestinos.fieldByName("idcliente").asInteger(), code},
+                     QStringLiteral("No se puede borrar el destino ") + QString::fromStdString(code));
     qdestinos.refresh();
 }
 

@@ -95,6 +95,8 @@ private:
     DocumentScreens documents_;
     std::string customerOrder_ = " order by nombre_corto asc";
     long long editedId_ = 0;  // the customer's code when its editing began
+    std::string editedDestination_;  // the destination's code when its editing began
+    void refuseWhileDestinationNamed(const QString& what, const std::string& code);
     db::Subscription clienteState_;
     db::Subscription customerChange_;
     db::Subscription accountListChange_;

@@ -182,6 +182,44 @@ TEST_F(ClientesTest, ASavedDestinationCarriesTheCustomersKeysAndTheListStandsOnI
     EXPECT_EQ(shown(*screen.DBGrid4, 0), (std::vector<std::string>{"C1", "S1", "V1"}));
 }
 
+// Orders and documents name a destination by its code: one they name is neither deleted nor
+// given another code; one nothing names is.
+TEST_F(ClientesTest, ADestinationThatDocumentsNameKeepsItsCode)
+{
+    c.execute("insert into pedidos (ide, id, idcliente, iddestino) values (2,1,2,'N1')");
+    c.execute("insert into albaranes (idempresa, serie, id, idcliente, iddestino) values (2,'A',1,2,'N1'),(2,'A',2,2,'N1')");
+    Tfclientes screen(session);
+    showOn(screen, 2);
+    screen.DatosClientes->setCurrentWidget(screen.tsdestinos);
+    ASSERT_TRUE(screen.qdestinos.locate("codigo", {std::string("N1")}));
+    screen.btDborrar->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "No se puede borrar el destino N1: todavía tiene 1 pedido y 2 albaranes.");
+    screen.btDmodificar->click();
+    screen.DBEditDcodigo->setFocus();
+    screen.DBEditDcodigo->selectAll();
+    type("n2");
+    screen.btDguardar->click();
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith("No se puede cambiar el código del destino N1: todavía tiene"));
+    screen.btDcancelar->click();
+    EXPECT_EQ(c.scalar("select count(*) from clientes_destinos where idempresa=2 and idcliente=2 and codigo='N1'"), "1");
+
+    ASSERT_TRUE(screen.qdestinos.locate("codigo", {std::string("C1")}));
+    screen.btDmodificar->click();
+    screen.DBEditDcodigo->setFocus();
+    screen.DBEditDcodigo->selectAll();
+    type("c2");
+    screen.btDguardar->click();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(c.scalar("select descripcion from clientes_destinos where idempresa=2 and idcliente=2 and codigo='C2'"),
+              "Centro");
+    ASSERT_TRUE(screen.qdestinos.locate("codigo", {std::string("C2")}));
+    screen.btDborrar->click();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(c.scalar("select count(*) from clientes_destinos where idempresa=2 and codigo like 'C%'"), "0");
+}
+
 TEST_F(ClientesTest, DestinationsAndArticlesWaitForANewCustomerToBeSaved)
 {
     Tfclientes screen(session);
