@@ -31,7 +31,8 @@ CommandAction accountingAction()
     return {
         QStringLiteral("contabilidad"),
         QStringLiteral("Escribe en la carpeta los archivos para contabilidad (subcta.txt y diario.txt) con las "
-                       "facturas de la empresa entre esas fechas, ambas incluidas, y muestra las rutas escritas."),
+                       "facturas de la empresa entre esas fechas, ambas incluidas, y muestra las rutas escritas. "
+                       "Con VERI*FACTU, las facturas aún sin emitir se emiten antes."),
         {
             O(QStringLiteral("empresa"), QStringLiteral("Número de la empresa."), QStringLiteral("N")),
             O(QStringLiteral("desde"), QStringLiteral("Primera fecha de factura."), QStringLiteral("DD/MM/AAAA")),

@@ -273,23 +273,26 @@ void writeAccountingFile(const QString& path, const std::vector<QByteArray>& lin
 
 void exportToAccounting(db::Connection& c, const std::vector<ExportedInvoice>& invoices, const AccountingOutput& output)
 {
-    // Under VERI*FACTU the accounting package only ever gets issued invoices.
+    // Where each file goes is asked first: under VERI*FACTU the export issues the drafts it hands
+    // over, which cannot be undone, so nothing happens when both dialogs are cancelled.
+    const char* const names[] = {"subcta.txt", "diario.txt"};
+    std::optional<QString> paths[2];
+    for (int i = 0; i < 2; ++i)
+        paths[i] = output.chooseFile(QString::fromLatin1(names[i]));
+    if (!paths[0] && !paths[1])
+        return;
     std::vector<verifactu::InvoiceKey> keys;
     keys.reserve(invoices.size());
     for (const ExportedInvoice& i : invoices)
         keys.push_back({i.company, i.series, i.number});
     verifactu::issueInvoices(c, keys);
-    const std::vector<QByteArray> subaccounts = subaccountLines(c);
-    const std::vector<QByteArray> journal = journalLines(c, invoices);
-    const std::pair<const char*, const std::vector<QByteArray>*> files[] = {{"subcta.txt", &subaccounts},
-                                                                            {"diario.txt", &journal}};
-    for (const auto& [name, lines] : files) {
-        const std::optional<QString> path = output.chooseFile(QString::fromLatin1(name));
-        if (!path)
+    const std::vector<QByteArray> lines[] = {subaccountLines(c), journalLines(c, invoices)};
+    for (int i = 0; i < 2; ++i) {
+        if (!paths[i])
             continue;
-        writeAccountingFile(*path, *lines);
+        writeAccountingFile(*paths[i], lines[i]);
         if (output.written)
-            output.written(*path);
+            output.written(*paths[i]);
     }
 }
 

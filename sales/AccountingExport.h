@@ -59,8 +59,9 @@ struct AccountingOutput {
     std::function<void(const QString& path)> written;
 };
 
-// The one export of invoices to accounting, for the listing's button and the command line. Both
-// tables are filled before any file is asked for, so a refused statement writes no file.
+// The one export of invoices to accounting, for the listing's button and the command line. Where
+// the files go is asked first, and nothing is done when both are cancelled; both tables are filled
+// before any file is written, so a refused statement writes no file.
 void exportToAccounting(db::Connection& connection, const std::vector<ExportedInvoice>& invoices,
                         const AccountingOutput& output);
 

@@ -38,7 +38,7 @@ QString vatBreakdownText(const std::vector<VatRow>& rows, QChar decimalSeparator
 {
     QString out;
     for (const VatRow& r : rows) {
-        if (r.base == 0)  // a credit's negative rows are its breakdown too
+        if (std::llround(r.base * 100) == 0)  // a credit's negative rows are its breakdown too
             continue;
         QString group = QString::asprintf("%2lld%10.2f%8.2f ", std::llround(r.rate), r.base, r.vat);
         out += group.replace(u'.', decimalSeparator);

@@ -28,14 +28,18 @@ bool draftsMayBeIssued(const std::vector<verifactu::InvoiceKey>& drafts)
         }
         names << QString::fromStdString(verifactu::numSerie(k.serie, k.id));
     }
-    const QString which = drafts.size() == 1
-                              ? QStringLiteral("La factura %1 de la lista no está emitida").arg(names.front())
-                              : QStringLiteral("%1 facturas de la lista no están emitidas (%2)")
-                                    .arg(drafts.size())
-                                    .arg(names.join(QStringLiteral(", ")));
+    if (drafts.size() == 1)
+        return ui::UserDialogs::current().askYesNo(
+            QStringLiteral("La factura %1 de la lista no está emitida. A contabilidad solo pasan facturas emitidas: "
+                           "se emitirá ahora y, una vez emitida, no se podrá modificar ni borrar, solo anular o "
+                           "rectificar.\n\n¿Emitirla y exportar?")
+                .arg(names.front()));
     return ui::UserDialogs::current().askYesNo(
-        which + QStringLiteral(". A contabilidad solo pasan facturas emitidas: se emitirán ahora, y una vez emitidas "
-                               "no se podrán modificar ni borrar, solo anular o rectificar.\n\n¿Emitirlas y exportar?"));
+        QStringLiteral("%1 facturas de la lista no están emitidas (%2). A contabilidad solo pasan facturas emitidas: "
+                       "se emitirán ahora y, una vez emitidas, no se podrán modificar ni borrar, solo anular o "
+                       "rectificar.\n\n¿Emitirlas y exportar?")
+            .arg(drafts.size())
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 }  // namespace
@@ -57,11 +61,18 @@ void Tffacturas::Button9Click()
                             [&dialogs](const QString&) {
                                 dialogs.showMessage(QStringLiteral("Los datos han sido exportados correctamente"));
                             }});
-    } catch (const db::DbError& e) {
-        // A draft that cannot be issued (one without lines) stops the whole export, before any file.
-        if (e.code() != 0 || drafts.empty())
+    } catch (const std::exception& e) {
+        if (drafts.empty())
             throw;
-        throw db::DbError(0, "No se ha exportado nada a contabilidad. " + e.serverMessage(), e.statement(), e.kind());
+        // Issuing is all or nothing: either none was issued and nothing was exported (a draft that
+        // cannot be issued, one without lines), or all were and the list shows them so.
+        const db::DbError* refusal = dynamic_cast<const db::DbError*>(&e);
+        if (verifactu::notYetIssued(session.connection, drafts).size() == drafts.size() && refusal &&
+            refusal->code() == 0 && refusal->kind() == db::DbErrorKind::General)
+            throw db::DbError(0, "No se ha exportado nada a contabilidad. " + refusal->serverMessage());
+        facturas.refresh();
+        showIssuedState();
+        throw;
     }
     if (!drafts.empty()) {
         facturas.refresh();  // the rows of those issued, which "Detalles" shows as drafts otherwise

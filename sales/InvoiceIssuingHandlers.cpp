@@ -55,7 +55,7 @@ void Tffacturas::showIssuedState()
         btfrectificar->setVisible(mode);
     }
     btfemitir->setEnabled(browsing && !issued);
-    btfrectificar->setEnabled(issued && !cancelled);
+    btfrectificar->setEnabled(browsing && issued && !cancelled);
     QString state = cancelled ? QStringLiteral("ANULADA") : issued ? QStringLiteral("EMITIDA") : QString();
     // A rectifying invoice names the one it rectifies, also while it is a draft.
     if (browsing && facturas.fieldByName("tipo_factura").asString().starts_with('R') &&
@@ -92,13 +92,13 @@ void Tffacturas::editPaymentOfIssued()
             QStringLiteral("La factura %1 está anulada y no se puede modificar.").arg(currentInvoiceName()));
         return;
     }
-    enableHeaderFields(true);
+    limitHeaderToPayment(true);
     paneldatos->setEnabled(true);
     facturas.edit();
     checkcobrado->setFocus();
 }
 
-void Tffacturas::enableHeaderFields(bool onlyPayment)
+void Tffacturas::limitHeaderToPayment(bool onlyPayment)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{comboseries, editid, editfecha, comboclientes, combodestinos,
                                                        memoobservaciones, comboformapago, editcostetransporte,
@@ -166,8 +166,8 @@ void Tffacturas::btfrectificarClick()
     const verifactu::InvoiceKey made =
         verifactu::createRectifying(c, original, choice.tipo(), choice.metodo(), choice.serie());
     facturas.refresh();
-    keepSavedDocumentCurrent(facturas, "idempresa;serie;id",
-                             {db::Value(made.empresa), db::Value(made.serie), db::Value(made.id)}, listStatement);
+    keepSavedDocumentCurrent(facturas, {{"idempresa", "serie", "id"}, {made.empresa, made.serie, made.id}},
+                             listStatement);
     showIssuedState();
     ui::UserDialogs::current().showMessage(
         QStringLiteral("Creada la factura rectificativa %1. Revise sus líneas y emítala.")

@@ -2,6 +2,7 @@
 #include "facturas.h"
 
 #include "DocumentPrint.h"
+#include "LinePricing.h"
 
 #include "platform/db/Field.h"
 #include "platform/ui/UserDialogs.h"
@@ -16,13 +17,12 @@ void Tffacturas::btfimprimirClick()
 {
     if (!facturas.active() || facturas.isEmpty() || facturas.editing())
         return;
-    if (facturasdetalle.editing())
-        facturasdetalle.post();
+    settleLines(facturasdetalle);
     const bool issues =
         !currentIssued() && verifactu::companyMode(facturas.connection(), facturas.fieldByName("idempresa").asInteger());
     if (issues && !ui::UserDialogs::current().askYesNo(
-                      QStringLiteral("La factura %1 no está emitida, y una factura se imprime emitida.\n\n¿Emitir e "
-                                     "imprimir la factura %1? Una vez emitida no se podrá modificar ni borrar: solo "
+                      QStringLiteral("La factura %1 no está emitida: para imprimirla hay que emitirla.\n\n¿Emitir "
+                                     "e imprimir la factura %1? Una vez emitida no se podrá modificar ni borrar: solo "
                                      "anular o rectificar.")
                           .arg(currentInvoiceName())))
         return;

@@ -27,9 +27,10 @@ void computeLine(db::Query& line, const std::string& serie, LineRounding roundin
     if (descuento.isNull())
         descuento.setFloat(0);
     // A rate typed wrong (1005 for 10,5) would be saved, totalled and refused only when issuing.
-    if (tipoiva.asFloat() < 0 || tipoiva.asFloat() > 100)
-        throw db::DbError(0, "El «% Iva» de la línea, " + tipoiva.asString() +
-                                 ", no es un tipo de IVA: escriba un porcentaje entre 0 y 100.");
+    if (tipoiva.asFloat() < 0 || tipoiva.asFloat() > 100) {
+        std::string shown = db::Formatter(',').edited(tipoiva, "");
+        throw db::DbError(0, "El «% Iva» de la línea (" + shown + ") no es válido: escriba un porcentaje entre 0 y 100.");
+    }
     line.fieldByName("serie").setString(serie);
     const LineAmounts a = lineAmounts(line.fieldByName("cantidad").asFloat(), line.fieldByName("precio").asFloat(),
                                       descuento.asFloat(), tipoiva.asFloat(), rounding);

@@ -41,15 +41,6 @@ void requireLines(const PricedDocument& d)
         refuseUnsaved(d.kind);
 }
 
-// A line being typed is saved first, as leaving its row would; the empty row the grid offers
-// below the last one is dropped.
-void settleLines(PricedDocument& d)
-{
-    if (d.lines.state() == db::DataSetState::Insert && !d.lines.modified())
-        d.lines.cancel();
-    else if (d.lines.editing())
-        d.lines.post();
-}
 
 // What the database holds now: after the panel's work, and after a failure rolled it back.
 void showStored(PricedDocument& d, bool toLastLine)
@@ -97,7 +88,7 @@ enum class CostLine { Commission, Transport };
 void addCostLine(PricedDocument& d, CostLine which)
 {
     requireLines(d);
-    settleLines(d);
+    settleLines(d.lines);
     db::Connection& c = d.lines.connection();
     const DocumentKey k = keyOf(d);
     const bool commission = which == CostLine::Commission;
@@ -133,6 +124,14 @@ void addCostLine(PricedDocument& d, CostLine which)
 
 }  // namespace
 
+void settleLines(db::Query& lines)
+{
+    if (lines.state() == db::DataSetState::Insert && !lines.modified())
+        lines.cancel();
+    else if (lines.editing())
+        lines.post();
+}
+
 void requireSavedDocument(const db::Query& header, CostDocument kind)
 {
     if (!header.active() || header.isEmpty() || header.state() == db::DataSetState::Insert)
@@ -146,7 +145,7 @@ void updatePrice(PricedDocument& d, const QString& boxText, const std::vector<in
     if (!price)
         throw std::runtime_error("El precio \"" + boxText.toStdString() +
                                  "\" no es un número. No se ha cambiado ninguna línea.");
-    settleLines(d);
+    settleLines(d.lines);
     if (d.lines.isEmpty())
         return;
     // The lines by their key, chosen before saving one re-reads anything.

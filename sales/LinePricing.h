@@ -26,6 +26,10 @@ struct PricedDocument {
     bool customerExempt;
 };
 
+// A line being typed is saved, as leaving its row would; the empty row the grid offers below the
+// last one is dropped.
+void settleLines(db::Query& lines);
+
 // Refuses work on the lines of a document that is not saved yet (a new one being typed, or none
 // at all): its lines are written only once it is.
 void requireSavedDocument(const db::Query& header, CostDocument kind);

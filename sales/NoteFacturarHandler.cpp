@@ -1,6 +1,7 @@
 // The delivery-note screen: "Facturar".
 #include "albaranes.h"
 
+#include "LinePricing.h"
 #include "NoteInvoicing.h"
 
 #include "platform/ui/UserDialogs.h"
@@ -15,8 +16,7 @@ void Tfalbaranes::btafacturarClick()
         return;
     // The invoice takes the note's lines as the database holds them: a line still being typed is
     // saved first, or the invoice would leave it out and it would join the note once invoiced.
-    if (albaranesdetalle.editing())
-        albaranesdetalle.post();
+    settleLines(albaranesdetalle);
     const NoteKey note{albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
                        albaranes.fieldByName("id").asInteger()};
     long long number = 0;

@@ -2,6 +2,7 @@
 #include "albaranes.h"
 
 #include "DocumentPrint.h"
+#include "LinePricing.h"
 
 #include "platform/db/Field.h"
 
@@ -13,8 +14,7 @@ void Tfalbaranes::btaimprimirClick()
 {
     if (!albaranes.active() || albaranes.isEmpty() || albaranes.editing())
         return;
-    if (albaranesdetalle.editing())
-        albaranesdetalle.post();
+    settleLines(albaranesdetalle);
     printDeliveryNote(session.connection,
                       {albaranes.fieldByName("idempresa").asInteger(), albaranes.fieldByName("serie").asString(),
                        albaranes.fieldByName("id").asInteger()},

@@ -147,6 +147,7 @@ void Tfalbaranes::btAguardarClick()
         postEditedNote(albaranes);
     proposedNumber_.reset();
 
+    const long long company = albaranes.fieldByName("idempresa").asInteger();
     const std::string serie = albaranes.fieldByName("serie").asString();
     const long long id = albaranes.fieldByName("id").asInteger();
 
@@ -157,7 +158,7 @@ void Tfalbaranes::btAguardarClick()
         albaranes.refreshRecord();
     } else {
         albaranes.refresh();
-        positionOn(serie, id);
+        positionOn(company, serie, id);
     }
     qalbaranesiva.open();
     qalbaranesiva.refresh();
@@ -165,10 +166,14 @@ void Tfalbaranes::btAguardarClick()
 }
 
 // A note saved in another series than the list's (or one a customer's list leaves out) brings
-// the list of its series, so that it stays the note on screen.
-void Tfalbaranes::positionOn(const std::string& serie, long long id)
+// the list of its series, so that it stays the note on screen. The list holds the series of every
+// company: the company tells two notes of one number apart.
+void Tfalbaranes::positionOn(long long company, const std::string& serie, long long id)
 {
-    keepSavedDocumentCurrent(albaranes, "serie;id", {serie, id}, seriesStatement(serie));
+    if (!keepSavedDocumentCurrent(albaranes, {{"idempresa", "serie", "id"}, {company, serie, id}},
+                                  seriesStatement(serie)))
+        ui::UserDialogs::current().showMessage(
+            QStringLiteral("El albarán guardado ya no está: puede que otro puesto lo haya borrado."));
     if (serie != shownSeries_ && albaranes.fieldByName("serie").asString() == serie) {
         shownSeries_ = serie;
         comboserie2->setKeyValue(serie);

@@ -67,7 +67,7 @@ private:
     void connectHandlers();
     void setHeaderEditable(bool editable);
     void showLinesAgain();
-    void positionOn(const std::string& serie, long long id);
+    void positionOn(long long company, const std::string& serie, long long id);
 
     void dsalbaranesDataChange();
     void dsalbaranesStateChange();

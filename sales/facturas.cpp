@@ -8,6 +8,7 @@
 
 #include "common/ListOpensOnEntry.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/UserDialogs.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Date.h"
@@ -153,7 +154,7 @@ void Tffacturas::dsfacturasStateChange()
 
 void Tffacturas::btfnuevoClick()
 {
-    enableHeaderFields(false);
+    limitHeaderToPayment(false);
     paneldatos->setEnabled(true);
     facturas.append();  // the kit gives it the company in use
     proposedNumber_.reset();
@@ -208,16 +209,22 @@ void Tffacturas::btfguardarClick()
     // An edited invoice that keeps its number keeps its place in the list: only its row is read
     // again. A new or renumbered one takes its place in the list's order.
     const bool keepsItsPlace = facturas.state() == db::DataSetState::Edit && document_.keptItsKey();
-    saveInvoiceHeader(facturas, proposedNumber_);
+    if (currentIssued())
+        facturas.post();  // its payment only: the numbering is not touched
+    else
+        saveInvoiceHeader(facturas, proposedNumber_);
     proposedNumber_.reset();
     openLinesIfClosed();
     if (keepsItsPlace) {
         facturas.refreshRecord();
     } else {
-        const std::vector<db::Value> key{facturas.fieldByName("idempresa").asInteger(),
-                                         facturas.fieldByName("serie").asString(), facturas.fieldByName("id").asInteger()};
+        const SavedDocument saved{{"idempresa", "serie", "id"},
+                                  {facturas.fieldByName("idempresa").asInteger(), facturas.fieldByName("serie").asString(),
+                                   facturas.fieldByName("id").asInteger()}};
         facturas.refresh();
-        keepSavedDocumentCurrent(facturas, "idempresa;serie;id", key, listStatement);
+        if (!keepSavedDocumentCurrent(facturas, saved, listStatement))
+            ui::UserDialogs::current().showMessage(
+                QStringLiteral("La factura guardada ya no está: puede que otro puesto la haya borrado."));
     }
     facturasdetalle.refresh();
     qfacturasiva.refresh();
@@ -228,7 +235,7 @@ void Tffacturas::btfmodificarClick()
 {
     if (currentIssued())
         return editPaymentOfIssued();
-    enableHeaderFields(false);
+    limitHeaderToPayment(false);
     paneldatos->setEnabled(true);
     facturas.edit();
     document_.reloadCustomerLists(facturas.fieldByName("idempresa").asInteger());

@@ -93,7 +93,7 @@ private:
     bool refuseChangeOfIssued();
     // "Editar" on an issued invoice: only whether it is paid and its bank account may change.
     void editPaymentOfIssued();
-    void enableHeaderFields(bool onlyPayment);
+    void limitHeaderToPayment(bool onlyPayment);
     bool cancelInsteadOfDeleting();
 
     DocumentParts document_;

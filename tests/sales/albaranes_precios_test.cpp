@@ -217,20 +217,32 @@ TEST_F(NotePanelTest, FacturarConfirmsTheNumberAndTheNoteCannotBeInvoicedAgain)
     EXPECT_EQ(value("select count(*) from facturas_detalles where serie='A' and idfactura=15"), "4");
 }
 
-// The invoice takes what the screen shows: a line still being typed is saved first.
+// The invoice takes what the screen shows: a line still being typed is saved first, and the
+// empty row the grid offers below the last line is not a line.
 TEST_F(NotePanelTest, FacturarSavesTheLineBeingTypedFirst)
 {
-    c.execute("update series_numericas set num_factura=15 where id='A'");
-    Tfalbaranes screen(session);
-    openOnNote10(screen);
-    typeInCell(*screen.DBGrid2, 5, "40");  // a quantity, the row not left
-    ASSERT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Edit);
-    screen.btafacturar->click();
-    ASSERT_EQ(errors(), "");
-    EXPECT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Browse);
-    EXPECT_EQ(value("select count(*) from albaranes_detalles where serie='A' and idalbaran=10 and cantidad=40"), "1");
-    EXPECT_EQ(value("select concat(f.neto,'|',f.total) from facturas f where serie='A' and id=15"),
-              value("select concat(neto,'|',total) from albaranes where serie='A' and id=10"));
+    for (const bool rowLeft : {false, true}) {
+        c.execute("delete from facturas_detalles");
+        c.execute("delete from facturas");
+        c.execute("update albaranes set facturado=0, idfactura=null, documento=null where serie='A' and id=10");
+        c.execute("update albaranes_detalles set cantidad=1 where serie='A' and idalbaran=10");
+        c.execute("update series_numericas set num_factura=15 where id='A'");
+        const std::string lines = value("select count(*) from albaranes_detalles where serie='A' and idalbaran=10");
+        Tfalbaranes screen(session);
+        openOnNote10(screen);
+        screen.albaranesdetalle.last();
+        typeInCell(*screen.DBGrid2, 5, "40");  // the last line's quantity
+        if (rowLeft)
+            test::press(Qt::Key_Down);  // saved; an empty row offered below it
+        screen.btafacturar->click();
+        ASSERT_EQ(errors(), "");
+        EXPECT_EQ(screen.albaranesdetalle.state(), db::DataSetState::Browse);
+        EXPECT_EQ(value("select count(*) from albaranes_detalles where serie='A' and idalbaran=10"), lines);
+        EXPECT_EQ(value("select count(*) from albaranes_detalles where serie='A' and idalbaran=10 and cantidad=40"),
+                  "1");
+        EXPECT_EQ(value("select concat(f.neto,'|',f.total) from facturas f where serie='A' and id=15"),
+                  value("select concat(neto,'|',total) from albaranes where serie='A' and id=10"));
+    }
 }
 
 TEST_F(NotePanelTest, FacturarOnANoteAnotherPcInvoicedMeanwhileIsRefusedAndShowsItInvoiced)

@@ -331,7 +331,6 @@ TEST_F(FacturasTest, LinesAreComputedToTheCentAndTheTotalsReadBack)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
-// Down below the last line starts the next one in "Referencia"; every amount is shown in its
 // A VAT rate outside 0-100 (1005 typed for 10,5) is refused when the line is saved, not totalled.
 TEST_F(FacturasTest, ALineWithAnImpossibleVatRateIsRefusedAndStaysBeingTyped)
 {
@@ -346,6 +345,7 @@ TEST_F(FacturasTest, ALineWithAnImpossibleVatRateIsRefusedAndStaysBeingTyped)
     EXPECT_EQ(sql("select concat(count(*),'|',sum(iva)) from facturas_detalles"), before);
 }
 
+// Down below the last line starts the next one in "Referencia"; every amount is shown in its
 // format, in a column wide enough for it.
 TEST_F(FacturasTest, DownStartsTheNextLineInReferenciaAndAmountsShowInTheirFormat)
 {
@@ -567,6 +567,8 @@ TEST_F(FacturasTest, ANewInvoiceTheListLeavesOutStaysCurrentAndTakesTheNextLine)
                       " where descripcion='Caja 12 kg' and cantidad=2"),
                   "15:Caja 12 kg");
         EXPECT_EQ(current(s), "A/15");
+        if (s.facturas.filtered())  // a customer's invoices, and the one just made
+            EXPECT_EQ(s.facturas.recordCount(), 2);
     }
 }
 

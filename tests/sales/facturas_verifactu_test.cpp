@@ -14,10 +14,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "RecordingDialogs.h"
+#include "ShippedTemplates.h"
 #include "TestDatabase.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -183,13 +183,7 @@ TEST_F(FacturasVerifactuTest, AnIssuedInvoiceRefusesChangesAndBorrarCancelsIt)
 // first, and the screen then shows the invoice issued.
 TEST_F(FacturasVerifactuTest, ImprimirAndContabilidadAskBeforeIssuingDrafts)
 {
-    // The program looks for its templates in reports/ beside itself.
-    const QString reports = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
-    QDir().mkpath(reports);
-    QFile::remove(reports + QStringLiteral("/imp_factura.fr3"));
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::TestDatabase::schemaDir()) +
-                                QStringLiteral("/../reports/imp_factura.fr3"),
-                            reports + QStringLiteral("/imp_factura.fr3")));
+    test::placeShippedTemplates();
     int previews = 0;
     sales::setPreviewFunction([&](report::LaidOutDocument, QWidget*) { ++previews; });
     auto s = openOn(on);
@@ -218,8 +212,8 @@ TEST_F(FacturasVerifactuTest, ImprimirAndContabilidadAskBeforeIssuingDrafts)
     EXPECT_EQ(sql("select emitida from facturas where idempresa={O} and serie='A' and id=1"), "0");
     sales::setPreviewFunction({});
 
-    // The accounting export names the drafts it would issue; a draft that cannot be issued stops
-    // it whole, saying so, before any file.
+    // The accounting export names the drafts it would issue and asks; with both file dialogs
+    // cancelled it issues nothing; a draft that cannot be issued stops it whole, saying so.
     c.execute("insert into facturas (idempresa, serie, id, fecha, idcliente, nomcliente, nif) values"
               " (" + std::to_string(on) + ",'A',2,'2027-01-05',1,'Hortalizas Uno SL','B11111111'),"
               " (" + std::to_string(on) + ",'A',3,'2027-01-05',1,'Hortalizas Uno SL','B11111111')");
@@ -236,20 +230,25 @@ TEST_F(FacturasVerifactuTest, ImprimirAndContabilidadAskBeforeIssuingDrafts)
         << dialogs.questions[0].toStdString();
     EXPECT_TRUE(dialogs.proposedFiles.isEmpty());
     dialogs.answer = true;
+    u.Button9->click();  // both file dialogs cancelled
+    EXPECT_EQ(dialogs.proposedFiles.size(), 2);
+    EXPECT_EQ(sql("select sum(emitida) from facturas where idempresa={E}"), "1");
+    QTemporaryDir dir;
+    dialogs.file = dir.filePath(QStringLiteral("salida.txt"));
     u.Button9->click();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("No se ha exportado nada a contabilidad. La factura A / 3 no tiene"))
         << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(dialogs.proposedFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("salida.txt"))));
     EXPECT_EQ(sql("select sum(emitida) from facturas where idempresa={E}"), "1");
 
     c.execute("delete from facturas where idempresa=" + std::to_string(on) + " and id=3");
     u.facturas.refresh();
-    QTemporaryDir dir;
-    dialogs.file = dir.filePath(QStringLiteral("salida.txt"));
+    dialogs.proposedFiles.clear();
     u.Button9->click();
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.proposedFiles.size(), 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("salida.txt"))));
     EXPECT_EQ(sql("select sum(emitida) from facturas where idempresa={E}"), "2");
     ASSERT_TRUE(u.facturas.locate("serie;id", {db::Value(std::string("A")), db::Value(2LL)}));
     EXPECT_EQ(u.labelestado->text(), "EMITIDA") << "the list shows what the export issued";

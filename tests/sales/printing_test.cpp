@@ -5,6 +5,7 @@
 #include "sales/facturas.h"
 
 #include "ReportTestSupport.h"
+#include "ShippedTemplates.h"
 #include "TestDatabase.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -62,17 +63,7 @@ TEST(PrintTexts, VatBreakdownHasOneGroupPerRateWithABase)
 // exist, and delivery note A/7 with a bank account.
 class Printing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The program looks for its templates in reports/ beside itself.
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
-        QDir().mkpath(dir);
-        for (const char* name : {"imp_factura.fr3", "imp_albaran.fr3"}) {
-            QFile::remove(dir + u'/' + QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(report::test::repoDir() + QStringLiteral("/reports/") + QLatin1String(name),
-                                    dir + u'/' + QLatin1String(name)));
-        }
-    }
+    static void SetUpTestSuite() { test::placeShippedTemplates(); }
 
     void SetUp() override
     {
