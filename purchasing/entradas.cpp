@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace velmora::purchasing {
@@ -204,7 +205,17 @@ void Tfentradas::BtEguardarClick()
     const db::Value company = entradas.fieldByName("idempresa").value();
     const db::Value receipt = entradas.fieldByName("id").value();
     qentradas.refresh();
-    qentradas.locate("idempresa;id", {company, receipt});
+    if (!qentradas.locate("idempresa;id", {company, receipt}) && searched_) {
+        // The search leaves the saved receipt out: it is cleared, or the screen would show another
+        // receipt, and the lines typed next would go there.
+        const QSignalBlocker quiet(tbuscar);
+        tbuscar->clear();
+        typed_.clear();
+        searched_ = false;
+        qentradas.close();
+        qentradas.open();
+        qentradas.locate("idempresa;id", {company, receipt});
+    }
     attachToList();
     entradas.refresh();
     // A receipt given another supplier: its lines followed it in the database after the lines had

@@ -128,6 +128,26 @@ TEST_F(EntradasTest, ASavedReceiptHasTheNumberTheDatabaseGaveItAndIsSelected)
     EXPECT_EQ(c.scalar("select count(*) from entradas"), "6");
 }
 
+// A receipt saved while the search leaves it out stays the one on screen: the search is cleared.
+TEST_F(EntradasTest, AReceiptSavedOutsideTheSearchStaysOnScreen)
+{
+    Tfentradas screen(session);
+    open(screen);
+    screen.tbuscar->setText(QStringLiteral("FV"));
+    ASSERT_EQ(documents(screen), (std::vector<std::string>{"FV-41"}));
+    screen.BtENuevo->click();
+    type("030326");
+    screen.documento->setFocus();
+    type("alb-9");
+    Q_EMIT screen.idproveedor->activated(0);
+    screen.BtEguardar->click();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(screen.documento->text(), "ALB-9");
+    EXPECT_EQ(screen.qentradas.fieldByName("documento").asString(), "ALB-9");
+    EXPECT_EQ(screen.tbuscar->text(), "");
+    EXPECT_EQ(documents(screen).size(), 5u);
+}
+
 TEST_F(EntradasTest, ALineTakesTheSupplierArticleOnLeavingTheCodeAndShowsWhatTheDatabaseComputed)
 {
     Tfentradas screen(session);
