@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace velmora::db {
@@ -138,6 +140,7 @@ void Connection::open()
     for (std::size_t i = 0; !mysql; ++i) {
         try {
             mysql = connectTo(hosts[i]);
+            host_ = hosts[i];
         } catch (const DbError& e) {
             if (i + 1 == hosts.size() || e.kind() != DbErrorKind::Unreachable)
                 throw;
@@ -188,6 +191,8 @@ void Connection::recover(std::string_view sql, bool repeatable)
     // settings. What was open on the old one (a transaction, its locks) is gone with it.
     const bool inTransaction = transactionDepth_ > 0;
     const bool commit = firstWord(sql) == "commit";
+    const unsigned long lostSession = mysql_thread_id(mysql_);
+    const std::string lostHost = host_;
     transactionDepth_ = 0;
     transactionFailed_ = false;
     ++generation_;
@@ -199,10 +204,38 @@ void Connection::recover(std::string_view sql, bool repeatable)
         throw DbError(e.code(), unreachableMessage(), std::string(sql), DbErrorKind::Unreachable);
     }
     reopening_ = false;
-    if (commit || (!inTransaction && !repeatable && code != CR_SERVER_GONE_ERROR))
+    if (commit || (!inTransaction && !repeatable && code != CR_SERVER_GONE_ERROR)) {
+        // A server that only answered too late goes on with the statement after this side gave
+        // up: what it stored is known once that session is over. One that no longer answers (the
+        // next of the host list did) stores nothing more; what it handed the cluster before, the
+        // node now answering shows, as its reads wait for what the cluster committed.
+        lostSessionEnded_ = host_ != lostHost || endLostSession(lostSession);
         throw DbError(code, uncertainMessage(), std::string(sql), DbErrorKind::Uncertain);
+    }
     if (inTransaction || !repeatable)
         throw DbError(code, notDoneMessage(), std::string(sql), DbErrorKind::NotDone);
+}
+
+bool Connection::endLostSession(unsigned long id)
+{
+    const std::string session = std::to_string(id);
+    try {
+        execute("kill " + session);
+    } catch (const DbError& e) {
+        if (e.code() != 1094)  // no such session: it has ended already
+            return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings_.readTimeout);
+    try {
+        while (scalar("select count(*) from information_schema.processlist where id=" + session) != "0") {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 MYSQL_RES* Connection::run(std::string_view sql, bool unbuffered)

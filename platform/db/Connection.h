@@ -73,6 +73,10 @@ public:
     bool encrypted() const;
     // Counts the times the connection was opened again after being lost.
     unsigned int generation() const { return generation_; }
+    // Whether the session lost last is known to be over, so that its commit has happened or never
+    // will: only then does the new session tell what is stored. Not so when it could not be ended
+    // on its server, or lingered there past the read bound.
+    bool lostSessionEnded() const { return lostSessionEnded_; }
 
 private:
     friend class Transaction;
@@ -84,6 +88,8 @@ private:
     // After a failed call: opens the connection again if it was lost and answers when `sql` may simply
     // run again; throws otherwise.
     void recover(std::string_view sql, bool repeatable);
+    // Ends the lost session `id` on the server it was on (this one again) and waits until it is gone.
+    bool endLostSession(unsigned long id);
     st_mysql_res* run(std::string_view sql, bool unbuffered = false);
     void discardMoreResults(std::string_view sql);
 
@@ -91,6 +97,8 @@ private:
     st_mysql* mysql_ = nullptr;
     std::vector<st_mysql*> retired_;  // lost connections: results read from them stay valid
     unsigned int generation_ = 0;
+    std::string host_;  // of the host list, the one this session is on
+    bool lostSessionEnded_ = false;
     bool reopening_ = false;
     struct TableKeys {
         std::vector<std::string> primaryKey;

@@ -48,7 +48,8 @@ void runUnit(Connection& connection, const std::function<void()>& work, const st
             transaction.commit();
             return;
         } catch (const DbError& e) {
-            if (e.kind() == DbErrorKind::Uncertain && committed) {
+            // Asked only once the lost session is over: before, its commit may still land.
+            if (e.kind() == DbErrorKind::Uncertain && committed && connection.lostSessionEnded()) {
                 if (committed())
                     return;
                 throw DbError(e.code(), notDoneMessage(), e.statement(), DbErrorKind::NotDone);

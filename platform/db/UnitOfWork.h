@@ -15,8 +15,9 @@ class Connection;
 //
 // When the connection is lost during the unit, nothing was stored and DbError (kind NotDone) says so.
 // When only the answer to the commit was lost, `committed` (if given) is asked on the new connection
-// whether the unit's effect is there: yes, the unit is done; no, NotDone. Without it the error is
-// of kind Uncertain: the user is told to check before doing it again.
+// whether the unit's effect is there, once the lost session is known to be over: yes, the unit is
+// done; no, NotDone. Without it, or when the lost session could not be ended, the error is of kind
+// Uncertain: the user is told to check before doing it again.
 void runUnit(Connection& connection, const std::function<void()>& work,
              const std::function<bool()>& committed = {});
 

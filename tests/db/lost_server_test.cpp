@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/UnitOfWork.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace velmora::db;
 
@@ -151,6 +153,39 @@ TEST_F(PrivateServer, AnActionWhoseTransactionWasCutIsReportedNotDoneAndLeavesNo
     q.fieldByName("nombre").setString("cuatro");
     EXPECT_NO_THROW(q.post());
     EXPECT_EQ(c.scalar("select nombre from t where id=4"), "cuatro");
+}
+
+// A commit the server holds past the read bound (here behind a backup's commit block) may go on
+// after the program gave up on its answer, and land after the program had looked and said "no se
+// ha guardado nada". The lost session is ended before the program looks, so what the user is told
+// holds afterwards too.
+TEST_F(PrivateServer, ACommitAnsweredTooLateIsEndedBeforeTheUserIsToldWhatWasStored)
+{
+    Connection c(settings());
+    Connection backup(settings());
+    const std::string session = c.scalar("select connection_id()").value();
+    backup.execute("backup stage start");
+    backup.execute("backup stage block_commit");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        backup.execute("backup stage end");
+    });
+    std::string told = "done";
+    try {
+        runUnit(
+            c, [&] { c.execute("insert into t values (7,'siete',null)"); },
+            [&] { return c.scalar("select count(*) from t where id=7") == "1"; });
+    } catch (const DbError& e) {
+        told = e.kind() == DbErrorKind::NotDone ? "not done" : "uncertain";
+    }
+    const std::string lostSessions =
+        backup.scalar("select count(*) from information_schema.processlist where id=" + session).value_or("?");
+    release.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a commit let through lands now
+    EXPECT_EQ(lostSessions, "0") << "the lost session was still there when the program looked";
+    const std::string stored = c.scalar("select count(*) from t where id=7").value_or("?");
+    EXPECT_EQ(told, stored == "1" ? "done" : "not done") << "stored: " << stored;
+    c.execute("delete from t where id=7");
 }
 
 TEST_F(PrivateServer, APausedServerEndsTheWaitWithinTheBound)
