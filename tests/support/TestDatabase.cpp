@@ -6,8 +6,11 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace velmora::test {
 
@@ -65,6 +68,27 @@ void TestDatabase::create(const std::string& name)
     const QDir dir(QString::fromStdString(schemaDir()));
     for (const QString& file : dir.entryList({"[0-9]*.sql"}, QDir::Files, QDir::Name))
         loadScript(dir.filePath(file).toStdString());
+    waitForTheOtherNode();
+}
+
+// On a cluster the schema's statements return once this node has run them; the node of the second
+// PC runs them in the same order but may still be at it (a trigger half written there fails the
+// second PC's first insert). Waits until it has every table and trigger this node has.
+void TestDatabase::waitForTheOtherNode()
+{
+    const char* node = std::getenv("VELMORA_TEST_OTHER_NODE");
+    if (!node || !*node)
+        return;
+    const std::string count = "select concat((select count(*) from information_schema.tables where table_schema="
+                              "database()),'/',(select count(*) from information_schema.triggers where "
+                              "trigger_schema=database()))";
+    db::Connection here(settings());
+    db::Connection there(otherPcSettings());
+    const std::optional<std::string> wanted = here.scalar(count);
+    for (int i = 0; i < 600 && there.scalar(count) != wanted; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (there.scalar(count) != wanted)
+        throw std::runtime_error("the other node never had the schema of " + settings().database);
 }
 
 void TestDatabase::loadScript(const std::string& path)

@@ -18,6 +18,9 @@ public:
     // Where a second PC connects: another node of the cluster when the tests run on one
     // (VELMORA_TEST_OTHER_NODE=host:port), otherwise the same server.
     static db::ConnectionSettings otherPcSettings();
+
+private:
+    static void waitForTheOtherNode();
 };
 
 }  // namespace velmora::test
