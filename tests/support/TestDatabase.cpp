@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <QDir>
 #include <QProcess>
@@ -84,11 +85,21 @@ void TestDatabase::waitForTheOtherNode()
                               "trigger_schema=database()))";
     db::Connection here(settings());
     db::Connection there(otherPcSettings());
-    const std::optional<std::string> wanted = here.scalar(count);
-    for (int i = 0; i < 600 && there.scalar(count) != wanted; ++i)
+    // Another test's schema arriving meanwhile may make the cluster give up a read (1213): asked again.
+    const auto counted = [&](db::Connection& c) -> std::optional<std::string> {
+        try {
+            return c.scalar(count);
+        } catch (const db::DbError&) {
+            return std::nullopt;
+        }
+    };
+    for (int i = 0; i < 600; ++i) {
+        const std::optional<std::string> wanted = counted(here);
+        if (wanted && counted(there) == wanted)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (there.scalar(count) != wanted)
-        throw std::runtime_error("the other node never had the schema of " + settings().database);
+    }
+    throw std::runtime_error("the other node never had the schema of " + settings().database);
 }
 
 void TestDatabase::loadScript(const std::string& path)
