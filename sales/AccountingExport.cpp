@@ -271,6 +271,15 @@ void writeAccountingFile(const QString& path, const std::vector<QByteArray>& lin
     file.commit();
 }
 
+std::vector<verifactu::InvoiceKey> invoiceKeys(const std::vector<ExportedInvoice>& invoices)
+{
+    std::vector<verifactu::InvoiceKey> keys;
+    keys.reserve(invoices.size());
+    for (const ExportedInvoice& i : invoices)
+        keys.push_back({i.company, i.series, i.number});
+    return keys;
+}
+
 void exportToAccounting(db::Connection& c, const std::vector<ExportedInvoice>& invoices, const AccountingOutput& output)
 {
     // Where each file goes is asked first: under VERI*FACTU the export issues the drafts it hands
@@ -281,11 +290,7 @@ void exportToAccounting(db::Connection& c, const std::vector<ExportedInvoice>& i
         paths[i] = output.chooseFile(QString::fromLatin1(names[i]));
     if (!paths[0] && !paths[1])
         return;
-    std::vector<verifactu::InvoiceKey> keys;
-    keys.reserve(invoices.size());
-    for (const ExportedInvoice& i : invoices)
-        keys.push_back({i.company, i.series, i.number});
-    verifactu::issueInvoices(c, keys);
+    verifactu::issueInvoices(c, invoiceKeys(invoices));
     const std::vector<QByteArray> lines[] = {subaccountLines(c), journalLines(c, invoices)};
     for (int i = 0; i < 2; ++i) {
         if (!paths[i])

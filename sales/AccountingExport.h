@@ -1,5 +1,7 @@
 #pragma once
 
+#include "verifactu/Issuing.h"
+
 // The hand-over of invoices to the accounting package: "subcta.txt" with a sub-account per
 // customer and the five fixed accounts, and "diario.txt" with one journal entry per invoice. The
 // lines are first stored, formatted, in conta_subcta and conta_diario (which keep the last export
@@ -34,6 +36,9 @@ struct ExportedInvoice {
     double vat = 0;  // totaliva
     double net = 0;  // neto
 };
+
+// The keys VERI*FACTU names the exported invoices by.
+std::vector<verifactu::InvoiceKey> invoiceKeys(const std::vector<ExportedInvoice>& invoices);
 
 // The invoices a list shows, in its order (its filter and sort applied), without moving it.
 std::vector<ExportedInvoice> invoicesOf(db::Query& invoices);

@@ -48,11 +48,7 @@ void Tffacturas::Button9Click()
 {
     ui::UserDialogs& dialogs = ui::UserDialogs::current();
     const std::vector<ExportedInvoice> invoices = invoicesOf(facturas);
-    std::vector<verifactu::InvoiceKey> keys;
-    keys.reserve(invoices.size());
-    for (const ExportedInvoice& i : invoices)
-        keys.push_back({i.company, i.series, i.number});
-    const std::vector<verifactu::InvoiceKey> drafts = verifactu::notYetIssued(session.connection, keys);
+    const std::vector<verifactu::InvoiceKey> drafts = verifactu::notYetIssued(session.connection, invoiceKeys(invoices));
     if (!draftsMayBeIssued(drafts))
         return;
     try {
